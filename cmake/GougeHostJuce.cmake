@@ -1,0 +1,24 @@
+# JUCE compiled once as a plug-in host (VST3 hosting on), for the test and tool
+# programs that load the built bundle the way a DAW does.
+if (NOT TARGET gouge_host_juce)
+    add_library (gouge_host_juce STATIC)
+    target_link_libraries (gouge_host_juce
+        PRIVATE
+            juce::juce_audio_utils
+            juce::juce_audio_processors
+            PkgConfig::GOUGE_CODECS
+        PUBLIC
+            juce::juce_recommended_config_flags)
+    target_compile_definitions (gouge_host_juce
+        PUBLIC
+            JUCE_PLUGINHOST_VST3=1
+            JUCE_PLUGINHOST_LV2=0
+            JUCE_WEB_BROWSER=0
+            JUCE_USE_CURL=0
+            JUCE_STANDALONE_APPLICATION=1
+            JUCE_MODAL_LOOPS_PERMITTED=1)
+    target_include_directories (gouge_host_juce INTERFACE
+        $<TARGET_PROPERTY:gouge_host_juce,INCLUDE_DIRECTORIES>)
+    target_compile_definitions (gouge_host_juce INTERFACE
+        $<TARGET_PROPERTY:gouge_host_juce,COMPILE_DEFINITIONS>)
+endif ()

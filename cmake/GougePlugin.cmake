@@ -1,0 +1,72 @@
+# The plug-in: VST3, LV2 and Standalone, built from one shared-code target.
+
+find_package (PkgConfig REQUIRED)
+# Debian's JUCE links the system's codec libraries but leaves FLAC and Vorbis to us.
+pkg_check_modules (GOUGE_CODECS REQUIRED IMPORTED_TARGET flac vorbisenc vorbisfile vorbis ogg)
+
+file (GLOB gouge_font_files CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/resources/fonts/*.ttf")
+file (GLOB gouge_image_files CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/resources/images/*.png")
+juce_add_binary_data (GougeAssets
+    HEADER_NAME BinaryData.h
+    NAMESPACE BinaryData
+    SOURCES ${gouge_font_files} ${gouge_image_files})
+
+juce_add_plugin (VornikGouge
+    PRODUCT_NAME "Vornik Gouge"
+    COMPANY_NAME "Vornik"
+    COMPANY_WEBSITE "${GOUGE_MAKER_URL}"
+    COMPANY_EMAIL ""
+    VERSION "${PROJECT_VERSION}"
+    PLUGIN_MANUFACTURER_CODE Vrnk
+    PLUGIN_CODE Vgu1
+    FORMATS VST3 LV2 Standalone
+    IS_SYNTH FALSE
+    NEEDS_MIDI_INPUT FALSE
+    NEEDS_MIDI_OUTPUT FALSE
+    IS_MIDI_EFFECT FALSE
+    EDITOR_WANTS_KEYBOARD_FOCUS FALSE
+    VST3_CATEGORIES Fx
+    LV2URI "${GOUGE_MAKER_URL}/gouge"
+    COPY_PLUGIN_AFTER_BUILD FALSE)
+
+file (GLOB gouge_ui_sources CONFIGURE_DEPENDS
+    "${PROJECT_SOURCE_DIR}/source/editor/*.cpp"
+    "${PROJECT_SOURCE_DIR}/source/display/*.cpp"
+    "${PROJECT_SOURCE_DIR}/source/style/*.cpp")
+
+target_sources (VornikGouge PRIVATE
+    "${PROJECT_SOURCE_DIR}/source/engine/VornikGougeProcessor.cpp"
+    ${gouge_ui_sources})
+
+target_include_directories (VornikGouge PUBLIC "${PROJECT_SOURCE_DIR}/source")
+
+target_compile_definitions (VornikGouge
+    PUBLIC
+        # Debian's patch checks the URI before JUCE reads the one juce_add_plugin writes.
+        "JucePlugin_LV2URI=\"${GOUGE_MAKER_URL}/gouge\""
+        "GOUGE_MAKER_URL=\"${GOUGE_MAKER_URL}\""
+        JUCE_WEB_BROWSER=0
+        JUCE_USE_CURL=0
+        JUCE_VST3_CAN_REPLACE_VST2=0
+        JUCE_DISPLAY_SPLASH_SCREEN=0)
+
+target_link_libraries (VornikGouge
+    PRIVATE
+        GougeAssets
+        juce::juce_audio_utils
+        juce::juce_audio_processors
+        juce::juce_gui_extra
+        PkgConfig::GOUGE_CODECS
+    PUBLIC
+        gouge_engine
+        juce::juce_recommended_config_flags
+        juce::juce_recommended_warning_flags)
+
+# Other targets (tests, renderer) reuse the compiled shared code: they take its
+# include paths and definitions, and link the archive without compiling JUCE again.
+add_library (gouge_plugin_code INTERFACE)
+target_include_directories (gouge_plugin_code INTERFACE
+    $<TARGET_PROPERTY:VornikGouge,INCLUDE_DIRECTORIES>)
+target_compile_definitions (gouge_plugin_code INTERFACE
+    $<TARGET_PROPERTY:VornikGouge,COMPILE_DEFINITIONS>)
+target_link_libraries (gouge_plugin_code INTERFACE VornikGouge)

@@ -1,0 +1,37 @@
+#include "Biquad.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace gouge
+{
+namespace
+{
+constexpr double twoPi = 6.283185307179586476925286766559;
+constexpr double quality = 3.0;
+
+double limitedOmega (double centreHz, double sampleRate) noexcept
+{
+    const double f = std::min (0.45 * sampleRate, centreHz);
+    return twoPi * f / sampleRate;
+}
+} // namespace
+
+BiquadCoeffs designBandPass (double centreHz, double sampleRate) noexcept
+{
+    const double omega = limitedOmega (centreHz, sampleRate);
+    const double alpha = std::sin (omega) / (2.0 * quality);
+    const double a0 = 1.0 + alpha;
+    return { alpha / a0, 0.0, -alpha / a0, -2.0 * std::cos (omega) / a0, (1.0 - alpha) / a0 };
+}
+
+BiquadCoeffs designPeaking (double centreHz, double sampleRate, float gainDb) noexcept
+{
+    const double a = std::pow (10.0, static_cast<double> (gainDb) / 40.0);
+    const double omega = limitedOmega (centreHz, sampleRate);
+    const double alpha = std::sin (omega) / (2.0 * quality);
+    const double a0 = 1.0 + alpha / a;
+    const double b1 = -2.0 * std::cos (omega) / a0;
+    return { (1.0 + alpha * a) / a0, b1, (1.0 - alpha * a) / a0, b1, (1.0 - alpha / a) / a0 };
+}
+} // namespace gouge

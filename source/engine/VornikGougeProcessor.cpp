@@ -1,0 +1,235 @@
+#include "VornikGougeProcessor.h"
+
+#include "ParameterIds.h"
+#include "editor/VornikGougeEditor.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace
+{
+using FloatRange = juce::NormalisableRange<float>;
+
+std::unique_ptr<juce::AudioParameterFloat> makeFloatParameter (const char* id, const char* name, const char* label,
+                                                               FloatRange range, float defaultValue)
+{
+    return std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { id, ParameterIds::versionHint }, name, range,
+                                                        defaultValue, juce::AudioParameterFloatAttributes().withLabel (label));
+}
+
+// The XML parser recurses once per nesting level, so a hostile block nested deeply
+// enough would exhaust the calling thread's stack. A tag needs a '<', so counting
+// them bounds the depth; our own states hold about two dozen.
+constexpr int maxStateTags = 512;
+
+bool isPlausibleStateBlock (const void* data, int sizeInBytes)
+{
+    if (data == nullptr || sizeInBytes <= 8 || sizeInBytes > VornikGougeProcessor::maxStateBytes)
+        return false;
+
+    const auto* bytes = static_cast<const char*> (data);
+    return std::count (bytes, bytes + sizeInBytes, '<') <= maxStateTags;
+}
+} // namespace
+
+VornikGougeProcessor::VornikGougeProcessor()
+    : AudioProcessor (BusesProperties()
+                          .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                          .withInput ("Sidechain", juce::AudioChannelSet::stereo(), false)
+                          .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      parameters (*this, nullptr, "PARAMETERS", createParameterLayout())
+{
+    for (auto& level : bandLevelDb)
+        level.store (-120.0f);
+
+    for (auto& cut : bandCutDb)
+        cut.store (0.0f);
+
+    amountValue = parameters.getRawParameterValue (ParameterIds::amount);
+    scGainValue = parameters.getRawParameterValue (ParameterIds::scGain);
+    attackValue = parameters.getRawParameterValue (ParameterIds::attack);
+    releaseValue = parameters.getRawParameterValue (ParameterIds::release);
+    lowFreqValue = parameters.getRawParameterValue (ParameterIds::lowFreq);
+    highFreqValue = parameters.getRawParameterValue (ParameterIds::highFreq);
+    smoothValue = parameters.getRawParameterValue (ParameterIds::smooth);
+    mixValue = parameters.getRawParameterValue (ParameterIds::mix);
+    outputTrimValue = parameters.getRawParameterValue (ParameterIds::outputTrim);
+    bypassValue = parameters.getRawParameterValue (ParameterIds::bypass);
+}
+
+juce::AudioProcessorValueTreeState::ParameterLayout VornikGougeProcessor::createParameterLayout()
+{
+    namespace id = ParameterIds;
+    std::vector<std::unique_ptr<juce::RangedAudioParameter>> params;
+
+    params.push_back (makeFloatParameter (id::amount, "Amount", "%", { 0.0f, 100.0f, 0.1f, 1.0f }, 60.0f));
+    params.push_back (makeFloatParameter (id::scGain, "Sidechain Gain", "dB", { -24.0f, 24.0f, 0.1f, 1.0f }, 0.0f));
+    params.push_back (makeFloatParameter (id::attack, "Attack", "ms", { 0.1f, 100.0f, 0.1f, 0.4f }, 8.0f));
+    params.push_back (makeFloatParameter (id::release, "Release", "ms", { 5.0f, 1000.0f, 1.0f, 0.4f }, 150.0f));
+    params.push_back (makeFloatParameter (id::lowFreq, "Low Freq", "Hz", { 20.0f, 5000.0f, 1.0f, 0.3f }, 20.0f));
+    params.push_back (makeFloatParameter (id::highFreq, "High Freq", "Hz", { 500.0f, 20000.0f, 1.0f, 0.3f }, 20000.0f));
+    params.push_back (makeFloatParameter (id::smooth, "Smooth", "%", { 0.0f, 100.0f, 0.1f, 1.0f }, 25.0f));
+    params.push_back (makeFloatParameter (id::mix, "Mix", "%", { 0.0f, 100.0f, 0.1f, 1.0f }, 100.0f));
+    params.push_back (makeFloatParameter (id::outputTrim, "Output", "dB", { -24.0f, 12.0f, 0.1f, 1.0f }, 0.0f));
+    params.push_back (std::make_unique<juce::AudioParameterBool> (juce::ParameterID { id::bypass, id::versionHint }, "Bypass", false));
+
+    return { params.begin(), params.end() };
+}
+
+const juce::String VornikGougeProcessor::getName() const { return "Vornik Gouge"; }
+
+void VornikGougeProcessor::prepareToPlay (double sampleRate, int)
+{
+    engine.prepare (sampleRate);
+    outputGain.reset (sampleRate, 0.02);
+    outputGain.setCurrentAndTargetValue (trimGainFor (outputTrimValue->load()));
+}
+
+void VornikGougeProcessor::releaseResources() {}
+
+float VornikGougeProcessor::trimGainFor (float trimDb) noexcept
+{
+    return trimDb > -100.0f ? std::pow (10.0f, trimDb * 0.05f) : 0.0f;
+}
+
+void VornikGougeProcessor::publishPeak (const juce::AudioBuffer<float>& mainBus, int numSamples) noexcept
+{
+    const float peak = mainBus.getMagnitude (0, numSamples);
+    outputPeakDb.store (peak > 0.0f ? std::max (20.0f * std::log10 (peak), -100.0f) : -100.0f);
+}
+
+void VornikGougeProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    juce::ScopedNoDenormals noDenormals;
+
+    const int numSamples = buffer.getNumSamples();
+    if (numSamples <= 0)
+        return;
+
+    // A host that hands fewer channels than its layout promises must not make us read past the buffer.
+    const auto busFits = [&buffer] (const Bus* bus, int busIndex, const AudioProcessor& processor) {
+        return bus != nullptr
+               && processor.getChannelIndexInProcessBlockBuffer (true, busIndex, 0) + bus->getNumberOfChannels()
+                      <= buffer.getNumChannels();
+    };
+
+    if (! busFits (getBus (true, 0), 0, *this))
+        return;
+
+    auto mainBus = getBusBuffer (buffer, true, 0);
+    if (mainBus.getNumChannels() < 2)
+        return;
+
+    if (bypassValue->load() > 0.5f)
+    {
+        for (auto& cut : bandCutDb)
+            cut.store (0.0f);
+
+        publishPeak (mainBus, numSamples);
+        return;
+    }
+
+    const float* sidechainLeft = nullptr;
+    const float* sidechainRight = nullptr;
+
+    if (getBusCount (true) > 1)
+    {
+        const auto* sidechainBus = getBus (true, 1);
+        if (sidechainBus->isEnabled() && busFits (sidechainBus, 1, *this))
+        {
+            const auto sidechain = getBusBuffer (buffer, true, 1);
+            if (sidechain.getNumChannels() >= 1)
+            {
+                sidechainLeft = sidechain.getReadPointer (0);
+                sidechainRight = sidechain.getReadPointer (sidechain.getNumChannels() >= 2 ? 1 : 0);
+            }
+        }
+    }
+
+    sidechainActive.store (sidechainLeft != nullptr);
+
+    const gouge::EngineSettings settings { amountValue->load() * 0.01f,
+                                           scGainValue->load(),
+                                           attackValue->load(),
+                                           releaseValue->load(),
+                                           lowFreqValue->load(),
+                                           highFreqValue->load(),
+                                           smoothValue->load() * 0.01f,
+                                           mixValue->load() * 0.01f };
+
+    auto* left = mainBus.getWritePointer (0);
+    auto* right = mainBus.getWritePointer (1);
+    engine.process (left, right, sidechainLeft, sidechainRight, numSamples, settings);
+
+    outputGain.setTargetValue (trimGainFor (outputTrimValue->load()));
+    for (int sample = 0; sample < numSamples; ++sample)
+    {
+        const float gain = outputGain.getNextValue();
+        left[sample] *= gain;
+        right[sample] *= gain;
+    }
+
+    const float* levels = engine.getLevelDb();
+    const float* cuts = engine.getCutDb();
+    for (int band = 0; band < gouge::numBands; ++band)
+    {
+        bandLevelDb[(size_t) band].store (levels[band]);
+        bandCutDb[(size_t) band].store (cuts[band]);
+    }
+
+    publishPeak (mainBus, numSamples);
+}
+
+double VornikGougeProcessor::getTailLengthSeconds() const { return 0.0; }
+bool VornikGougeProcessor::acceptsMidi() const { return false; }
+bool VornikGougeProcessor::producesMidi() const { return false; }
+
+juce::AudioProcessorEditor* VornikGougeProcessor::createEditor() { return new VornikGougeEditor (*this); }
+bool VornikGougeProcessor::hasEditor() const { return true; }
+
+int VornikGougeProcessor::getNumPrograms() { return 1; }
+int VornikGougeProcessor::getCurrentProgram() { return 0; }
+void VornikGougeProcessor::setCurrentProgram (int) {}
+
+// VST3 validators reject a program without a name, and hosts would list a blank preset.
+const juce::String VornikGougeProcessor::getProgramName (int index) { return index == 0 ? "Default" : juce::String(); }
+
+void VornikGougeProcessor::changeProgramName (int, const juce::String&) {}
+
+void VornikGougeProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    if (const auto xml = parameters.copyState().createXml())
+        copyXmlToBinary (*xml, destData);
+}
+
+void VornikGougeProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    if (! isPlausibleStateBlock (data, sizeInBytes))
+        return;
+
+    if (const auto xml = getXmlFromBinary (data, sizeInBytes))
+        parameters.replaceState (juce::ValueTree::fromXml (*xml));
+}
+
+bool VornikGougeProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto stereo = juce::AudioChannelSet::stereo();
+
+    if (layouts.getMainOutputChannelSet() != stereo || layouts.getMainInputChannelSet() != stereo)
+        return false;
+
+    if (layouts.inputBuses.size() > 1)
+    {
+        const auto& sidechain = layouts.inputBuses.getReference (1);
+        return sidechain.isDisabled() || sidechain == stereo;
+    }
+
+    return true;
+}
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new VornikGougeProcessor();
+}

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "BandEngine.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <atomic>
+
+/** The object the host drives: buses, parameters, the engine, the output trim and
+    the snapshot of atomics that the editor reads on its timer. */
+class VornikGougeProcessor final : public juce::AudioProcessor
+{
+public:
+    VornikGougeProcessor();
+    ~VornikGougeProcessor() override = default;
+
+    static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
+
+    const juce::String getName() const override;
+    void prepareToPlay (double sampleRate, int maximumBlockSize) override;
+    void releaseResources() override;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlock;
+    double getTailLengthSeconds() const override;
+    bool acceptsMidi() const override;
+    bool producesMidi() const override;
+
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override;
+
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int index, const juce::String& newName) override;
+
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    /** Largest state block accepted by setStateInformation; the states we write are about 1 KiB. */
+    static constexpr int maxStateBytes = 1 << 20;
+
+    juce::AudioProcessorValueTreeState parameters;
+
+    // Engine snapshot: written by the audio thread after each block, read by the editor's timer.
+    std::array<std::atomic<float>, gouge::numBands> bandLevelDb;
+    std::array<std::atomic<float>, gouge::numBands> bandCutDb;
+    std::atomic<bool> sidechainActive { false };
+    std::atomic<float> outputPeakDb { -100.0f };
+
+private:
+    static float trimGainFor (float trimDb) noexcept;
+    void publishPeak (const juce::AudioBuffer<float>& mainBus, int numSamples) noexcept;
+
+    gouge::BandEngine engine;
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> outputGain { 1.0f };
+
+    // Raw-value atomics of the parameter tree, looked up once.
+    std::atomic<float>* amountValue = nullptr;
+    std::atomic<float>* scGainValue = nullptr;
+    std::atomic<float>* attackValue = nullptr;
+    std::atomic<float>* releaseValue = nullptr;
+    std::atomic<float>* lowFreqValue = nullptr;
+    std::atomic<float>* highFreqValue = nullptr;
+    std::atomic<float>* smoothValue = nullptr;
+    std::atomic<float>* mixValue = nullptr;
+    std::atomic<float>* outputTrimValue = nullptr;
+    std::atomic<float>* bypassValue = nullptr;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VornikGougeProcessor)
+};

@@ -1,0 +1,142 @@
+#include "HostedPlugin.h"
+
+#include <cstdlib>
+#include <sstream>
+
+namespace gouge::stress
+{
+namespace
+{
+struct LoadedModule
+{
+    juce::AudioPluginFormatManager formats;
+    std::unique_ptr<juce::PluginDescription> description;
+    juce::String error;
+
+    LoadedModule()
+    {
+        formats.addFormat (new juce::VST3PluginFormat());
+        juce::OwnedArray<juce::PluginDescription> types;
+        juce::VST3PluginFormat scanner;
+        scanner.findAllTypesForFile (types, GOUGE_VST3_BUNDLE);
+        if (types.isEmpty())
+            error = "no plug-in found in " GOUGE_VST3_BUNDLE;
+        else
+            description = std::make_unique<juce::PluginDescription> (*types[0]);
+    }
+};
+
+LoadedModule& loadedModule()
+{
+    static LoadedModule module;
+    return module;
+}
+} // namespace
+
+int soakFactor()
+{
+    const char* text = std::getenv ("GOUGE_STRESS_SOAK");
+    if (text == nullptr)
+        return 1;
+    return juce::jlimit (1, 1000, juce::String (text).getIntValue());
+}
+
+RealtimeLedger& RealtimeLedger::get()
+{
+    static RealtimeLedger ledger;
+    return ledger;
+}
+
+HostedPlugin::HostedPlugin()
+{
+    auto& module = loadedModule();
+    if (module.description == nullptr)
+    {
+        loadError = module.error;
+        return;
+    }
+
+    instance = module.formats.createPluginInstance (*module.description, 48000.0, 512, loadError);
+}
+
+HostedPlugin::~HostedPlugin()
+{
+    if (instance != nullptr)
+        instance->releaseResources();
+}
+
+bool HostedPlugin::setSidechainEnabled (bool enabled)
+{
+    auto layout = instance->getBusesLayout();
+    if (layout.inputBuses.size() < 2)
+        return false;
+
+    layout.inputBuses.getReference (1) = enabled ? juce::AudioChannelSet::stereo() : juce::AudioChannelSet::disabled();
+    return instance->setBusesLayout (layout);
+}
+
+void HostedPlugin::setParameter (int index, float normalisedValue)
+{
+    instance->getParameters()[index]->setValue (normalisedValue);
+    parameterChangesPending.store (true);
+}
+
+test::RealtimeCounts HostedPlugin::process (juce::AudioBuffer<float>& buffer)
+{
+    const bool withParameterChanges = parameterChangesPending.exchange (false);
+
+    test::RealtimeCounts counts;
+    {
+        const test::RealtimeGuard guard;
+        instance->processBlock (buffer, midi);
+        counts = guard.getCounts();
+    }
+
+    auto& ledger = RealtimeLedger::get();
+    ledger.blocks += 1;
+    ledger.samples += buffer.getNumSamples();
+    ledger.allocations += counts.allocations;
+    ledger.deallocations += counts.deallocations;
+
+    ledger.hostLocks += counts.locks - counts.libraryLocks;
+
+    // One lock inside the plug-in, its wrapper's callback lock, is the framework's and expected.
+    const std::int64_t wrapperLocks = test::locksAreCounted() ? 1 : 0;
+    std::int64_t unexpectedLocks = 0;
+    if (withParameterChanges)
+    {
+        ledger.blocksWithParameterChanges += 1;
+        ledger.pluginLocksWithParameterChanges += counts.libraryLocks;
+    }
+    else
+    {
+        unexpectedLocks = std::max<std::int64_t> (0, counts.libraryLocks - wrapperLocks);
+        ledger.unexpectedPluginLocks += unexpectedLocks;
+    }
+
+    lastBlockSafe = counts.allocations == 0 && counts.deallocations == 0 && unexpectedLocks == 0;
+    if (! lastBlockSafe)
+    {
+        lastUnsafeCounts = counts;
+        lastUnsafeHadParameterChanges = withParameterChanges;
+    }
+
+    return counts;
+}
+
+std::string HostedPlugin::describeLastUnsafeBlock() const
+{
+    std::ostringstream text;
+    text << "processBlock made " << lastUnsafeCounts.allocations << " allocations, " << lastUnsafeCounts.deallocations
+         << " deallocations, " << lastUnsafeCounts.libraryLocks << " locks inside the plug-in (one is the wrapper's), "
+         << lastUnsafeCounts.locks - lastUnsafeCounts.libraryLocks << " in the host" << (lastUnsafeHadParameterChanges ? " (with parameter changes)" : "");
+    return text.str();
+}
+
+juce::MemoryBlock HostedPlugin::saveState()
+{
+    juce::MemoryBlock block;
+    instance->getStateInformation (block);
+    return block;
+}
+} // namespace gouge::stress

@@ -97,6 +97,7 @@ test::RealtimeCounts HostedPlugin::process (juce::AudioBuffer<float>& buffer)
     ledger.samples += buffer.getNumSamples();
     ledger.allocations += counts.allocations;
     ledger.deallocations += counts.deallocations;
+    ledger.loaderAllocations += counts.loaderAllocations;
 
     ledger.hostLocks += counts.locks - counts.libraryLocks;
 

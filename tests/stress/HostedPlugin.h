@@ -20,6 +20,9 @@ struct RealtimeLedger
     std::atomic<std::int64_t> samples { 0 };
     std::atomic<std::int64_t> allocations { 0 };
     std::atomic<std::int64_t> deallocations { 0 };
+    // The dynamic loader's lazy set-up of the plug-in's thread-local storage (its framework wrapper
+    // keeps a thread_local flag): once per new thread that brings parameter changes. Reported only.
+    std::atomic<std::int64_t> loaderAllocations { 0 };
     // Locks taken by the hosting side (the framework's host classes in this executable: its MIDI
     // event lists take their own lock), reported only.
     std::atomic<std::int64_t> hostLocks { 0 };

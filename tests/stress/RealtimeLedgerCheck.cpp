@@ -19,7 +19,9 @@ public:
     {
         const auto& ledger = gouge::stress::RealtimeLedger::get();
         std::cout << "[ realtime ] " << ledger.blocks << " processBlock calls, " << ledger.samples << " samples: "
-                  << ledger.allocations << " allocations, " << ledger.deallocations << " deallocations, "
+                  << ledger.allocations << " allocations (and " << ledger.loaderAllocations
+                  << " by the dynamic loader for the plug-in's thread-local storage), " << ledger.deallocations
+                  << " deallocations, "
                   << ledger.unexpectedPluginLocks << " locks inside the plug-in beyond its wrapper's callback lock, "
                   << ledger.hostLocks << " locks in the hosting classes; " << ledger.blocksWithParameterChanges
                   << " blocks carried parameter changes (" << ledger.pluginLocksWithParameterChanges

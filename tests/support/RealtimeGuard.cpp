@@ -7,7 +7,10 @@
 #include <cstring>
 #include <new>
 
+#include <csignal>
+
 #include <dlfcn.h>
+#include <link.h>
 #include <pthread.h>
 
 #if defined(__has_feature)
@@ -42,6 +45,7 @@ struct ThreadCounts
 {
     int guardDepth;
     std::int64_t allocations;
+    std::int64_t loaderAllocations;
     std::int64_t deallocations;
     std::int64_t locks;
     std::int64_t libraryLocks;
@@ -52,16 +56,44 @@ struct ThreadCounts
 
 thread_local ThreadCounts threadCounts {};
 
-inline void countAllocation() noexcept
+// GOUGE_REALTIME_TRAP=1 stops the process (SIGTRAP) at the first counted call, so a debugger shows who made it.
+bool trapOnCountedCall = false;
+
+[[gnu::constructor]] void readTrapSetting() { trapOnCountedCall = std::getenv ("GOUGE_REALTIME_TRAP") != nullptr; }
+
+inline void counted() noexcept
 {
-    if (threadCounts.guardDepth > 0)
-        ++threadCounts.allocations;
+    if (trapOnCountedCall)
+        raise (SIGTRAP);
+}
+
+// The dynamic loader's code, found once at start-up.
+const char* loaderCodeStart = nullptr;
+const char* loaderCodeEnd = nullptr;
+
+inline void countAllocation (const void* caller) noexcept
+{
+    if (threadCounts.guardDepth <= 0)
+        return;
+
+    const auto* code = static_cast<const char*> (caller);
+    if (code >= loaderCodeStart && code < loaderCodeEnd)
+    {
+        ++threadCounts.loaderAllocations;
+        return;
+    }
+
+    ++threadCounts.allocations;
+    counted();
 }
 
 inline void countDeallocation() noexcept
 {
     if (threadCounts.guardDepth > 0)
+    {
         ++threadCounts.deallocations;
+        counted();
+    }
 }
 
 [[maybe_unused]] inline void countLock (const void* mutex, const void* caller) noexcept
@@ -74,6 +106,9 @@ inline void countDeallocation() noexcept
     const auto* code = static_cast<const char*> (caller);
     if (code < &__executable_start || code >= &etext)
         ++counts.libraryLocks;
+    else
+        return; // the host's own locks are reported, never trapped
+    counted();
 
     for (int i = 0; i < counts.numMutexes; ++i)
         if (counts.mutexes[i] == mutex)
@@ -84,7 +119,7 @@ inline void countDeallocation() noexcept
 }
 
 #if GOUGE_SANITIZER_OWNS_MALLOC
-void onSanitizerMalloc (const volatile void*, std::size_t) { countAllocation(); }
+void onSanitizerMalloc (const volatile void*, std::size_t) { countAllocation (nullptr); }
 void onSanitizerFree (const volatile void*) { countDeallocation(); }
 
 [[gnu::constructor]] void installSanitizerHooks()
@@ -103,6 +138,7 @@ RealtimeGuard::RealtimeGuard() noexcept
         counts.numMutexes = 0;
 
     startAllocations = counts.allocations;
+    startLoaderAllocations = counts.loaderAllocations;
     startDeallocations = counts.deallocations;
     startLocks = counts.locks;
     startLibraryLocks = counts.libraryLocks;
@@ -113,7 +149,8 @@ RealtimeGuard::~RealtimeGuard() { --threadCounts.guardDepth; }
 RealtimeCounts RealtimeGuard::getCounts() const noexcept
 {
     const auto& counts = threadCounts;
-    return { counts.allocations - startAllocations, counts.deallocations - startDeallocations,
+    return { counts.allocations - startAllocations, counts.loaderAllocations - startLoaderAllocations,
+             counts.deallocations - startDeallocations,
              counts.locks - startLocks, counts.libraryLocks - startLibraryLocks, counts.numMutexes };
 }
 
@@ -228,8 +265,29 @@ bool resolveLibrary() noexcept
     return true;
 }
 
+int findLoaderCode (dl_phdr_info* info, std::size_t, void*)
+{
+    if (info->dlpi_name == nullptr || std::strstr (info->dlpi_name, "/ld-linux") == nullptr)
+        return 0;
+
+    for (int i = 0; i < info->dlpi_phnum; ++i)
+    {
+        const auto& segment = info->dlpi_phdr[i];
+        if (segment.p_type == PT_LOAD && (segment.p_flags & PF_X) != 0)
+        {
+            loaderCodeStart = reinterpret_cast<const char*> (info->dlpi_addr + segment.p_vaddr);
+            loaderCodeEnd = loaderCodeStart + segment.p_memsz;
+        }
+    }
+    return 1;
+}
+
 // Resolve before any thread exists, so the lazy path only ever serves the loader.
-[[gnu::constructor (101)]] void resolveEarly() { resolveLibrary(); }
+[[gnu::constructor (101)]] void resolveEarly()
+{
+    resolveLibrary();
+    dl_iterate_phdr (findLoaderCode, nullptr);
+}
 } // namespace
 
 extern "C"
@@ -260,7 +318,7 @@ void* malloc (std::size_t size)
     if (! resolveLibrary())
         return arenaAllocate (size);
 
-    countAllocation();
+    countAllocation (__builtin_return_address (0));
     return library.malloc.load (std::memory_order_relaxed) (size);
 }
 
@@ -273,7 +331,7 @@ void* calloc (std::size_t count, std::size_t size)
         return arenaAllocate (count * size); // the arena is static, hence already zero
     }
 
-    countAllocation();
+    countAllocation (__builtin_return_address (0));
     return library.calloc.load (std::memory_order_relaxed) (count, size);
 }
 
@@ -303,7 +361,7 @@ void* realloc (void* pointer, std::size_t size)
     if (! resolveLibrary())
         return arenaAllocate (size);
 
-    countAllocation();
+    countAllocation (__builtin_return_address (0));
     return library.realloc.load (std::memory_order_relaxed) (pointer, size);
 }
 
@@ -315,7 +373,7 @@ int posix_memalign (void** result, std::size_t alignment, std::size_t size)
         return *result != nullptr ? 0 : ENOMEM;
     }
 
-    countAllocation();
+    countAllocation (__builtin_return_address (0));
     return library.posixMemalign.load (std::memory_order_relaxed) (result, alignment, size);
 }
 
@@ -324,7 +382,7 @@ void* aligned_alloc (std::size_t alignment, std::size_t size)
     if (! resolveLibrary())
         return arenaAllocate (size, alignment);
 
-    countAllocation();
+    countAllocation (__builtin_return_address (0));
     return library.alignedAlloc.load (std::memory_order_relaxed) (alignment, size);
 }
 #endif

@@ -8,6 +8,8 @@ namespace gouge::test
 struct RealtimeCounts
 {
     std::int64_t allocations = 0;   // malloc, calloc, realloc, the aligned forms and every operator new
+    std::int64_t loaderAllocations = 0; // made by the dynamic loader itself (a shared library's thread-local
+                                        // storage, set up lazily the first time a thread touches it); not in allocations
     std::int64_t deallocations = 0; // free and every operator delete
     std::int64_t locks = 0;         // pthread_mutex_lock and pthread_mutex_trylock
     std::int64_t libraryLocks = 0;  // those of them called from outside this executable (a loaded plug-in)
@@ -21,7 +23,9 @@ struct RealtimeCounts
     pthread_mutex_lock/trylock; the replacements count when a guard is alive on the
     calling thread and forward to the C library. Calls on other threads are never counted.
     Shared libraries loaded later (a hosted plug-in) bind to the same replacements.
-    Guards nest; the counts of an inner guard start at its own construction. */
+    Guards nest; the counts of an inner guard start at its own construction.
+    With GOUGE_REALTIME_TRAP=1 in the environment the first counted call raises SIGTRAP, so that a
+    debugger shows its caller. */
 class RealtimeGuard
 {
 public:
@@ -39,6 +43,7 @@ public:
 
 private:
     std::int64_t startAllocations = 0;
+    std::int64_t startLoaderAllocations = 0;
     std::int64_t startDeallocations = 0;
     std::int64_t startLocks = 0;
     std::int64_t startLibraryLocks = 0;

@@ -1,0 +1,70 @@
+#include "PluginState.h"
+
+namespace gouge::stress
+{
+namespace
+{
+// The framework's binary XML helpers are protected statics of AudioProcessor.
+struct BinaryXml : juce::AudioProcessor
+{
+    using juce::AudioProcessor::getXmlFromBinary;
+};
+} // namespace
+
+std::map<juce::String, float> parameterValuesInHostState (const juce::MemoryBlock& hostState)
+{
+    std::map<juce::String, float> values;
+    const auto hostXml = BinaryXml::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
+    if (hostXml == nullptr)
+        return values;
+
+    const auto* component = hostXml->getChildByName ("IComponent");
+    if (component == nullptr)
+        return values;
+
+    juce::MemoryBlock pluginState;
+    if (! pluginState.fromBase64Encoding (component->getAllSubText()))
+        return values;
+
+    // The plug-in's own block starts with the framework's magic "VC2!".
+    const auto* bytes = static_cast<const char*> (pluginState.getData());
+    const auto size = (int) pluginState.getSize();
+    for (int offset = 0; offset + 8 < size; ++offset)
+    {
+        if (std::memcmp (bytes + offset, "VC2!", 4) != 0)
+            continue;
+
+        if (const auto tree = BinaryXml::getXmlFromBinary (bytes + offset, size - offset))
+            for (const auto* parameter : tree->getChildWithTagNameIterator ("PARAM"))
+                values[parameter->getStringAttribute ("id")] = (float) parameter->getDoubleAttribute ("value");
+        break;
+    }
+    return values;
+}
+} // namespace gouge::stress
+
+namespace gouge::stress
+{
+const ParameterInfo pluginParameters[10] = {
+    { "Amount", "amount", 0.0f, 100.0f },      { "Sidechain Gain", "scGain", -24.0f, 24.0f },
+    { "Attack", "attack", 0.1f, 100.0f },      { "Release", "release", 5.0f, 1000.0f },
+    { "Low Freq", "lowFreq", 20.0f, 5000.0f }, { "High Freq", "highFreq", 500.0f, 20000.0f },
+    { "Smooth", "smooth", 0.0f, 100.0f },      { "Mix", "mix", 0.0f, 100.0f },
+    { "Output", "outputTrim", -24.0f, 12.0f }, { "Bypass", "bypass", 0.0f, 1.0f },
+};
+
+std::array<int, 10> findPluginParameters (juce::AudioPluginInstance& instance)
+{
+    std::array<int, 10> indices;
+    indices.fill (-1);
+    const auto& parameters = instance.getParameters();
+    for (size_t i = 0; i < indices.size(); ++i)
+        for (int index = 0; index < parameters.size(); ++index)
+            if (parameters[index]->getName (100) == pluginParameters[i].name)
+            {
+                indices[i] = index; // the first of that name: ours come before the wrapper's bypass
+                break;
+            }
+    return indices;
+}
+} // namespace gouge::stress

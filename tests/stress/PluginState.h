@@ -1,0 +1,32 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <map>
+
+namespace gouge::stress
+{
+/** The parameter values (in their own units, by ID) held in a host's state block of the plug-in:
+    the framework's host wraps the plug-in's own block (the parameter tree as XML) in its own XML.
+    Empty when the block holds no readable plug-in state. */
+std::map<juce::String, float> parameterValuesInHostState (const juce::MemoryBlock& hostState);
+} // namespace gouge::stress
+
+namespace gouge::stress
+{
+/** One of the plug-in's ten parameters as the host sees it: its name, ID and range in its own units. */
+struct ParameterInfo
+{
+    const char* name;
+    const char* id;
+    float start, end;
+};
+
+/** The ten parameters, in the plug-in's order. */
+extern const ParameterInfo pluginParameters[10];
+
+/** The host's indices of the ten parameters found by name (the host lists a wrapper bypass too);
+    -1 for one that is missing. */
+std::array<int, 10> findPluginParameters (juce::AudioPluginInstance& instance);
+} // namespace gouge::stress

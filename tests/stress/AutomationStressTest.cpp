@@ -43,9 +43,9 @@ protected:
 };
 
 using StressAutomation = AutomationFixture;
-using StressThreads = AutomationFixture;
+using StressThreadsAutomation = AutomationFixture;
 
-TEST_F (StressThreads, AutomationOnTheAudioThreadWhileTheMessageThreadSetsValues)
+TEST_F (StressThreadsAutomation, AutomationOnTheAudioThreadWhileTheMessageThreadSetsValues)
 {
     std::atomic<bool> failed { false };
     BackgroundLoop audio ([&] {

@@ -1,0 +1,135 @@
+// The plug-in's editor as a host opens it: in a real window, over and over while audio runs,
+// before prepare, after a prepare with no rate and no block, and resized past its limits.
+#include "BackgroundLoop.h"
+#include "CheckedProcess.h"
+#include "HostedPlugin.h"
+
+#include <gtest/gtest.h>
+
+#include <iostream>
+#include <memory>
+
+namespace
+{
+using namespace gouge::stress;
+
+class EditorFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE (plugin.isLoaded()) << plugin.getLoadError();
+        ASSERT_TRUE (plugin.setSidechainEnabled (true));
+    }
+
+    // The host's window around the plug-in's view, on the desktop and painted.
+    std::unique_ptr<juce::AudioProcessorEditor> openEditor (int dispatchMs = 5)
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> editor (plugin.get().createEditorIfNeeded());
+        if (editor != nullptr)
+        {
+            editor->addToDesktop (0);
+            editor->setVisible (true);
+            pump (dispatchMs);
+        }
+        return editor;
+    }
+
+    static void pump (int milliseconds) { juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds); }
+
+    HostedPlugin plugin;
+};
+
+using StressEditor = EditorFixture;
+using StressThreadsEditor = EditorFixture;
+
+TEST_F (StressThreadsEditor, OpenedAndClosedTwoHundredTimesWhileAudioRuns)
+{
+    plugin.get().prepareToPlay (48000.0, 128);
+    juce::AudioBuffer<float> block (4, 128);
+    std::int64_t samples = 0;
+    std::atomic<bool> failed { false };
+    BackgroundLoop audio ([&] {
+        fillInputs (block, 128, 48000.0, samples, true);
+        samples += 128;
+        if (! failed.load() && ! processChecked (plugin, block, "audio while the editor comes and goes"))
+            failed.store (true);
+        std::this_thread::yield();
+    });
+
+    const int cycles = 200 * soakFactor();
+    for (int cycle = 0; cycle < cycles && ! failed.load(); ++cycle)
+    {
+        auto editor = openEditor (cycle % 10 == 0 ? 40 : 3);
+        ASSERT_NE (editor, nullptr) << "cycle " << cycle;
+        EXPECT_GT (editor->getWidth(), 0);
+        EXPECT_GT (editor->getHeight(), 0);
+        editor.reset();
+        EXPECT_EQ (plugin.get().getActiveEditor(), nullptr);
+    }
+    pump (20);
+    audio.stop();
+    EXPECT_FALSE (failed.load());
+    std::cout << "[ editor ] " << cycles << " open/close cycles while " << audio.getRounds() << " blocks ran\n";
+}
+
+TEST_F (StressEditor, OpenedBeforePrepareAndAfterAPrepareWithoutRateOrBlock)
+{
+    {
+        auto editor = openEditor (100);
+        ASSERT_NE (editor, nullptr) << "before prepare";
+    }
+
+    plugin.get().prepareToPlay (0.0, 0);
+    {
+        auto editor = openEditor (100);
+        ASSERT_NE (editor, nullptr) << "after a prepare with rate 0 and block 0";
+    }
+
+    // And the plug-in still works once a host prepares it properly.
+    plugin.get().prepareToPlay (44100.0, 256);
+    auto editor = openEditor (20);
+    juce::AudioBuffer<float> block (4, 256);
+    for (int i = 0; i < 50; ++i)
+    {
+        fillInputs (block, 256, 44100.0, i * 256, true);
+        ASSERT_TRUE (processChecked (plugin, block, "after the odd prepares"));
+    }
+    pump (50);
+}
+
+// The editor's size limits hold whatever size the host asks for.
+TEST_F (StressEditor, ResizedToItsLimitsAndBeyond)
+{
+    plugin.get().prepareToPlay (48000.0, 256);
+    auto editor = openEditor (50);
+    ASSERT_NE (editor, nullptr);
+    if (! editor->isResizable())
+        GTEST_SKIP() << "the plug-in's editor is not resizable yet (its view says it cannot resize); "
+                        "expected limits 880x520 to 1700x1000";
+
+    struct Request
+    {
+        int width, height, expectedWidth, expectedHeight;
+    };
+    const Request requests[] = {
+        { 1000, 560, 1000, 560 }, { 880, 520, 880, 520 },   { 1700, 1000, 1700, 1000 }, { 4000, 3000, 1700, 1000 },
+        { 100, 50, 880, 520 },    { 1, 1, 880, 520 },        { 1700, 300, 1700, 520 },   { 500, 1000, 880, 1000 },
+        { 1234, 777, 1234, 777 }, { 0, 0, 880, 520 },        { 100000, 100000, 1700, 1000 },
+    };
+
+    for (const auto& request : requests)
+    {
+        // Both ways a host resizes: through the window's constrainer, and by setting the size outright.
+        editor->setBoundsConstrained ({ 0, 0, request.width, request.height });
+        pump (20);
+        EXPECT_EQ (editor->getWidth(), request.expectedWidth) << "constrained " << request.width << "x" << request.height;
+        EXPECT_EQ (editor->getHeight(), request.expectedHeight) << "constrained " << request.width << "x" << request.height;
+
+        editor->setSize (request.width, request.height);
+        pump (20);
+        EXPECT_EQ (editor->getWidth(), request.expectedWidth) << "set " << request.width << "x" << request.height;
+        EXPECT_EQ (editor->getHeight(), request.expectedHeight) << "set " << request.width << "x" << request.height;
+    }
+}
+} // namespace

@@ -42,16 +42,23 @@ inline juce::Image filledImage (int width, int height, juce::Colour fill)
     return image;
 }
 
-/** Saves a rendered control as <test output>/style/<name>.png so that people can look at it. */
+inline void writePng (const juce::Image& image, const juce::File& file)
+{
+    file.deleteFile();
+    juce::FileOutputStream stream (file);
+    ASSERT_TRUE (stream.openedOk()) << file.getFullPathName();
+    ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (image, stream));
+}
+
+/** Saves a rendered control as <test output>/style/<name>.png so that people can look at it,
+    with a copy enlarged four times without smoothing (<name>-x4.png) for a closer look. */
 inline void savePng (const juce::Image& image, const juce::String& name)
 {
     const auto folder = juce::File (GOUGE_TEST_OUTPUT_DIR).getChildFile ("style");
     ASSERT_TRUE (folder.createDirectory().wasOk());
 
-    const auto file = folder.getChildFile (name + ".png");
-    file.deleteFile();
-    juce::FileOutputStream stream (file);
-    ASSERT_TRUE (stream.openedOk());
-    ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (image, stream));
+    writePng (image, folder.getChildFile (name + ".png"));
+    writePng (image.rescaled (image.getWidth() * 4, image.getHeight() * 4, juce::Graphics::lowResamplingQuality),
+              folder.getChildFile (name + "-x4.png"));
 }
 } // namespace styletest

@@ -353,9 +353,11 @@ TEST_F (ButtonAndComboDrawing, HoverTurnsTheComboOutlineAndTheFaderCapToAccentMi
         shown.movePointerAway();
         const auto left = drawCapBottom();
 
-        // Near the cap's bottom the gradient is mostly its bottom colour.
-        EXPECT_GT (hovered.getBlue(), hovered.getGreen() + 60); // accentMid is a violet
-        EXPECT_LT (idle.getBlue(), idle.getGreen() + 40);       // 0xff5a6280 is a grey blue
+        // Row 154 is at 0.91 of the cap's height: past the last stop (0xffb7c0d4 at 0.58), 0.78 of
+        // the way to the bottom colour. The framework's gradient table is coarse over 11 px.
+        const auto nearBottom = [] (juce::Colour bottom) { return juce::Colour (0xffb7c0d4).interpolatedWith (bottom, 0.78f); };
+        EXPECT_TRUE (styletest::colourNear (hovered, nearBottom (Palette::accentMid), 8));
+        EXPECT_TRUE (styletest::colourNear (idle, nearBottom (juce::Colour (0xff5a6280)), 8));
         EXPECT_EQ (idle, left);
     }
 

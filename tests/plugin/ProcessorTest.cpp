@@ -256,3 +256,36 @@ TEST_F (PreparedProcessor, EmptyBlocksAndShortMainBusesChangeNothing)
     EXPECT_EQ (processor.bandLevelDb[0].load(), -120.0f);
     EXPECT_EQ (oneChannel.getSample (0, 3), 1.0f);
 }
+
+TEST (ProcessorRobustness, AnyRateAndBlockSizeWithOrWithoutSidechainGivesFiniteOutput)
+{
+    const double rates[] = { 8000.0, 22050.0, 44100.0, 96000.0, 192000.0, 384000.0 };
+    const int blockSizes[] = { 1, 7, 64, 1000, 8192 };
+    juce::MidiBuffer midi;
+
+    for (const double rate : rates)
+    {
+        for (const bool withSidechain : { false, true })
+        {
+            VornikGougeProcessor processor;
+            enableSidechain (processor, withSidechain);
+            processor.prepareToPlay (rate, 64); // every block but the smallest is larger than announced
+
+            int start = 0;
+            for (const int blockSize : blockSizes)
+            {
+                juce::AudioBuffer<float> buffer (withSidechain ? 4 : 2, blockSize);
+                fillSine (buffer, 150.0, rate, 0.8f, start);
+                start += blockSize;
+                processor.processBlock (buffer, midi);
+
+                for (int channel = 0; channel < 2; ++channel)
+                    for (int n = 0; n < blockSize; ++n)
+                        ASSERT_TRUE (std::isfinite (buffer.getSample (channel, n))) << rate << " Hz, block " << blockSize;
+            }
+            EXPECT_EQ (processor.sidechainActive.load(), withSidechain);
+            for (auto& level : processor.bandLevelDb)
+                EXPECT_TRUE (std::isfinite (level.load()));
+        }
+    }
+}

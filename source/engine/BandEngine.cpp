@@ -214,6 +214,7 @@ void BandEngine::updateCuts (const EngineSettings& settings) noexcept
     }
 
     const float smooth = std::min (std::max (settings.smooth, 0.0f), 1.0f);
+    bool anyChanged = ! cutsDesigned;
 
     for (int band = 0; band < numBands; ++band)
     {
@@ -224,28 +225,21 @@ void BandEngine::updateCuts (const EngineSettings& settings) noexcept
         const float spread = ((lower * 0.25f + centre * 0.5f) + upper * 0.25f) * smooth + centre * (1.0f - smooth);
         cutDb[band] = inRange (centreHz[band], settings) ? spread : 0.0f;
 
-        // A band whose cut did not change keeps its coefficients.
+        // The costly power only for a band whose cut changed; the same cut gives the same coefficients.
         if (! cutsDesigned || bitsOf (cutDb[band]) != designedCutBits[band])
-            designCut (band);
+        {
+            const float gainDb = (-cutDb[band]) / 2.2f;
+            designGainA[band] = std::pow (10.0, static_cast<double> (gainDb) / 40.0);
+            designedCutBits[band] = bitsOf (cutDb[band]);
+            anyChanged = true;
+        }
     }
 
+    // The peaking design at Q = 3, with each band's sin and cos taken from prepare.
+    if (anyChanged)
+        functions->design (state, designGainA, designAlpha, designMinusTwoCos);
+
     cutsDesigned = true;
-}
-
-void BandEngine::designCut (int band) noexcept
-{
-    // The peaking design at Q = 3, with the band's sin and cos taken from prepare.
-    const float gainDb = (-cutDb[band]) / 2.2f;
-    const double a = std::pow (10.0, static_cast<double> (gainDb) / 40.0);
-    const double alpha = designAlpha[band];
-    const double a0 = 1.0 + alpha / a;
-    const double coeffs[5] = { (1.0 + alpha * a) / a0, designMinusTwoCos[band] / a0, (1.0 - alpha * a) / a0,
-                               designMinusTwoCos[band] / a0, (1.0 - alpha / a) / a0 };
-
-    for (int k = 0; k < 5; ++k)
-        state.cutCoeffs[band][k][0] = state.cutCoeffs[band][k][1] = coeffs[k];
-
-    designedCutBits[band] = bitsOf (cutDb[band]);
 }
 
 void BandEngine::clearCascadeIfNotFinite (int channel) noexcept

@@ -66,7 +66,6 @@ public:
 private:
     void controlTick (const EngineSettings& settings) noexcept;
     void updateCuts (const EngineSettings& settings) noexcept;
-    void designCut (int band) noexcept;
     void clearCascadeIfNotFinite (int channel) noexcept;
 
     double sampleRate = 44100.0;
@@ -74,11 +73,12 @@ private:
 
     // What depends only on the band and the rate, computed in prepare for the cut design.
     float centreHz[numBands] {};
-    double designAlpha[numBands] {};
-    double designMinusTwoCos[numBands] {};
+    alignas (32) double designAlpha[numBands] {};
+    alignas (32) double designMinusTwoCos[numBands] {};
 
-    // The cut each band's coefficients were last designed for; invalid after prepare.
+    // The cut each band was last designed for, and its A = 10^(gain / 40); invalid after prepare.
     std::uint32_t designedCutBits[numBands] {};
+    alignas (32) double designGainA[numBands] {};
     bool cutsDesigned = false;
 
     float levelDb[numBands] {};

@@ -47,6 +47,9 @@ struct KernelFunctions
 
     /** Filters and mixes count main samples (count <= maxSpan) with the current cut coefficients. */
     void (*filter) (KernelState&, float* left, float* right, int count, float wet) noexcept;
+
+    /** The peaking design of every band from its A = 10^(gain / 40), its alpha and its -2 cos(w). */
+    void (*design) (KernelState&, const double* gainA, const double* alpha, const double* minusTwoCos) noexcept;
 };
 
 /** The baseline x86-64 functions (SSE2). */
@@ -139,6 +142,29 @@ struct Kernel
             V::mixPair (V::loadPair (signal[n]), left + n, right + n, wet);
     }
 
-    static constexpr KernelFunctions functions { &analyse, &decay, &filter };
+    static void design (KernelState& st, const double* gainA, const double* alpha, const double* minusTwoCos) noexcept
+    {
+        alignas (64) double coeffs[5][bands];
+        const auto one = V::splat (1.0);
+
+        for (int b = 0; b < bands; b += V::lanes)
+        {
+            const auto a = V::load (gainA + b);
+            const auto al = V::load (alpha + b);
+            const auto alphaTimesA = V::mul (al, a);
+            const auto alphaOverA = V::div (al, a);
+            const auto a0 = V::add (one, alphaOverA);
+            V::store (coeffs[0] + b, V::div (V::add (one, alphaTimesA), a0));
+            V::store (coeffs[1] + b, V::div (V::load (minusTwoCos + b), a0));
+            V::store (coeffs[2] + b, V::div (V::sub (one, alphaTimesA), a0));
+            V::store (coeffs[4] + b, V::div (V::sub (one, alphaOverA), a0));
+        }
+
+        for (int b = 0; b < bands; ++b)
+            for (int k = 0; k < 5; ++k)
+                st.cutCoeffs[b][k][0] = st.cutCoeffs[b][k][1] = coeffs[k == 3 ? 1 : k][b];
+    }
+
+    static constexpr KernelFunctions functions { &analyse, &decay, &filter, &design };
 };
 } // namespace gouge::kernel

@@ -20,6 +20,7 @@ struct Sse2
     static Double add (Double a, Double b) noexcept { return _mm_add_pd (a, b); }
     static Double sub (Double a, Double b) noexcept { return _mm_sub_pd (a, b); }
     static Double mul (Double a, Double b) noexcept { return _mm_mul_pd (a, b); }
+    static Double div (Double a, Double b) noexcept { return _mm_div_pd (a, b); }
 
     static Float toFloat (Double v) noexcept { return _mm_cvtpd_ps (v); }
     static Float absFloat (Float v) noexcept { return _mm_and_ps (v, _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff))); }

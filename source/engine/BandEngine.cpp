@@ -22,6 +22,9 @@ bool inRange (float centre, const EngineSettings& settings) noexcept
     return settings.lowFreqHz <= centre && centre <= settings.highFreqHz;
 }
 
+/** b0 = 1 for both channels of one cut section; the other coefficients are already 0. */
+void setIdentity (double* b0Pair) noexcept { b0Pair[0] = b0Pair[1] = 1.0; }
+
 const kernel::KernelFunctions* functionsFor (SimdPath path) noexcept
 {
     if (path == SimdPath::avx)
@@ -38,7 +41,7 @@ BandEngine::BandEngine() noexcept
     for (int band = 0; band < numBands; ++band)
     {
         state.bandB0[band] = 1.0;
-        state.cutCoeffs[band][0][0] = state.cutCoeffs[band][0][1] = 1.0;
+        setIdentity (state.cutCoeffs[kernel::cutSlot (band)][0] + kernel::cutLane (band));
     }
 
     setSimdPath (fastestSupportedPath());
@@ -86,8 +89,10 @@ bool BandEngine::setSimdPath (SimdPath path) noexcept
 
 BiquadCoeffs BandEngine::getCutCoeffs (int band) const noexcept
 {
-    const auto& c = state.cutCoeffs[std::clamp (band, 0, numBands - 1)];
-    return { c[0][0], c[1][0], c[2][0], c[3][0], c[4][0] };
+    band = std::clamp (band, 0, numBands - 1);
+    const auto& c = state.cutCoeffs[kernel::cutSlot (band)];
+    const int lane = kernel::cutLane (band);
+    return {c[0][lane], c[1][lane], c[2][lane], c[3][lane], c[4][lane]};
 }
 
 void BandEngine::prepare (double newSampleRate) noexcept
@@ -103,7 +108,7 @@ void BandEngine::prepare (double newSampleRate) noexcept
         state.bandB2[band] = bandPass.b2;
         state.bandA1[band] = bandPass.a1;
         state.bandA2[band] = bandPass.a2;
-        state.cutCoeffs[band][0][0] = state.cutCoeffs[band][0][1] = 1.0;
+        setIdentity (state.cutCoeffs[kernel::cutSlot (band)][0] + kernel::cutLane (band));
 
         const double omega = twoPi * std::min (0.45 * sampleRate, static_cast<double> (centreHz[band])) / sampleRate;
         designAlpha[band] = std::sin (omega) / 6.0;
@@ -117,15 +122,16 @@ void BandEngine::prepare (double newSampleRate) noexcept
     controlCounter = 0;
 }
 
-void BandEngine::process (float* mainLeft, float* mainRight,
-                          const float* sidechainLeft, const float* sidechainRight,
+void BandEngine::process (float* mainLeft, float* mainRight, const float* sidechainLeft, const float* sidechainRight,
                           int numSamples, const EngineSettings& settings) noexcept
 {
     if (numSamples <= 0)
         return;
 
-    const double attackCoeff = 1.0 - std::exp (-1.0 / (std::max (static_cast<double> (settings.attackMs), 0.05) * 0.001 * sampleRate));
-    const double releaseCoeff = 1.0 - std::exp (-1.0 / (std::max (static_cast<double> (settings.releaseMs), 1.0) * 0.001 * sampleRate));
+    const double attackCoeff =
+        1.0 - std::exp (-1.0 / (std::max (static_cast<double> (settings.attackMs), 0.05) * 0.001 * sampleRate));
+    const double releaseCoeff =
+        1.0 - std::exp (-1.0 / (std::max (static_cast<double> (settings.releaseMs), 1.0) * 0.001 * sampleRate));
     const auto attack = static_cast<float> (attackCoeff);
     const auto release = static_cast<float> (releaseCoeff);
     const auto releaseKeep = static_cast<float> (1.0 - releaseCoeff);
@@ -245,12 +251,15 @@ void BandEngine::updateCuts (const EngineSettings& settings) noexcept
 void BandEngine::clearCascadeIfNotFinite (int channel) noexcept
 {
     // A non-finite main sample leaves the channel's sections non-finite for ever; clear them once per block.
+    // Each slot holds this channel in two lanes, one per group of its pair.
     bool finite = true;
-    for (const auto& section : state.cutState)
-        finite = finite && std::isfinite (section[0][channel]) && std::isfinite (section[1][channel]);
+    for (const auto& slot : state.cutState)
+        for (const auto& values : slot)
+            finite = finite && std::isfinite (values[channel]) && std::isfinite (values[channel + 2]);
 
     if (! finite)
-        for (auto& section : state.cutState)
-            section[0][channel] = section[1][channel] = 0.0;
+        for (auto& slot : state.cutState)
+            for (auto& values : slot)
+                values[channel] = values[channel + 2] = 0.0;
 }
 } // namespace gouge

@@ -28,8 +28,7 @@ public:
 
     /** Processes one block in place on the two main channels (audio thread).
         sidechainLeft null: no sidechain this block; sidechainRight null: a one-channel sidechain. */
-    void process (float* mainLeft, float* mainRight,
-                  const float* sidechainLeft, const float* sidechainRight,
+    void process (float* mainLeft, float* mainRight, const float* sidechainLeft, const float* sidechainRight,
                   int numSamples, const EngineSettings& settings) noexcept;
 
     /** Sidechain level of each band in dB, refreshed at each control tick. */
@@ -72,17 +71,17 @@ private:
     kernel::KernelState state;
 
     // What depends only on the band and the rate, computed in prepare for the cut design.
-    float centreHz[numBands] {};
-    alignas (32) double designAlpha[numBands] {};
-    alignas (32) double designMinusTwoCos[numBands] {};
+    float centreHz[numBands]{};
+    alignas (32) double designAlpha[numBands]{};
+    alignas (32) double designMinusTwoCos[numBands]{};
 
     // The cut each band was last designed for, and its A = 10^(gain / 40); invalid after prepare.
-    std::uint32_t designedCutBits[numBands] {};
-    alignas (32) double designGainA[numBands] {};
+    std::uint32_t designedCutBits[numBands]{};
+    alignas (32) double designGainA[numBands]{};
     bool cutsDesigned = false;
 
-    float levelDb[numBands] {};
-    float cutDb[numBands] {};
+    float levelDb[numBands]{};
+    float cutDb[numBands]{};
     int controlCounter = 0;
     SimdPath simdPath = SimdPath::sse2;
     const kernel::KernelFunctions* functions = nullptr;

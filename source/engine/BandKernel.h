@@ -30,11 +30,20 @@ struct alignas (64) KernelState
     double stage2U2[bands];
     float envelope[bands];
 
-    // Cut sections: each coefficient twice (left lane, right lane), the order b0, b1, b2, a1, a2;
-    // states as [band][s1 or s2][left or right].
-    double cutCoeffs[bands][5][2];
-    double cutState[bands][2][2];
+    // Cut sections in groups of cascadeGroup bands; groups 0 and 1 form pair 0, groups 2 and 3
+    // pair 1. Slot pair * 8 + section holds, per coefficient (b0, b1, b2, a1, a2) and per state
+    // (s1, s2), four lanes: first group left, right, second group left, right.
+    double cutCoeffs[bands / 2][5][4];
+    double cutState[bands / 2][2][4];
 };
+
+// Where a band's cut section lives (internal linkage: each source file keeps its own copy).
+static constexpr int cutSlot (int band) noexcept
+{
+    return (band / (2 * cascadeGroup)) * cascadeGroup + band % cascadeGroup;
+}
+
+static constexpr int cutLane (int band) noexcept { return 2 * ((band / cascadeGroup) % 2); }
 
 /** The per-sample functions of one instruction set. */
 struct KernelFunctions
@@ -60,8 +69,7 @@ const KernelFunctions* avxFunctions() noexcept;
 
 /** The kernel body over an operation set V: V::Double holds V::lanes doubles, V::Float holds
     at least as many floats, V::Pair holds one left/right pair of doubles. */
-template <class V>
-struct Kernel
+template <class V> struct Kernel
 {
     static void analyse (KernelState& st, const double* sidechain, int count, float attack, float release) noexcept
     {
@@ -111,35 +119,82 @@ struct Kernel
 
     static void filter (KernelState& st, float* left, float* right, int count, float wet) noexcept
     {
-        alignas (16) double signal[maxSpan][2];
+        alignas (32) double signal[maxSpan][2];
 
         for (int n = 0; n < count; ++n)
             V::storePair (signal[n], V::widenPair (left[n], right[n]));
 
-        for (int first = 0; first < bands; first += cascadeGroup)
+        for (int pair = 0; pair < bands / (2 * cascadeGroup); ++pair)
         {
-            for (int n = 0; n < count; ++n)
+            if constexpr (V::lanes >= 4)
             {
-                auto x = V::loadPair (signal[n]);
-
-                for (int b = first; b < first + cascadeGroup; ++b)
+                if (count > pairSkew)
                 {
-                    const auto& c = st.cutCoeffs[b];
-                    auto& s = st.cutState[b];
-                    const auto y = V::addPair (V::mulPair (V::loadPair (c[0]), x), V::loadPair (s[0]));
-                    V::storePair (s[0], V::addPair (V::subPair (V::mulPair (V::loadPair (c[1]), x),
-                                                                V::mulPair (V::loadPair (c[3]), y)),
-                                                    V::loadPair (s[1])));
-                    V::storePair (s[1], V::subPair (V::mulPair (V::loadPair (c[2]), x), V::mulPair (V::loadPair (c[4]), y)));
-                    x = y;
+                    filterPairSkewed (st, pair, signal, count);
+                    continue;
                 }
-
-                V::storePair (signal[n], x);
             }
+
+            for (int lane = 0; lane < 4; lane += 2)
+                for (int n = 0; n < count; ++n)
+                    V::storePair (signal[n], runGroup (st, pair, lane, V::loadPair (signal[n])));
         }
 
         for (int n = 0; n < count; ++n)
             V::mixPair (V::loadPair (signal[n]), left + n, right + n, wet);
+    }
+
+    /** One sample (left and right) through the cascadeGroup sections of one group. */
+    static typename V::Pair runGroup (KernelState& st, int pair, int lane, typename V::Pair x) noexcept
+    {
+        for (int section = pair * cascadeGroup; section < (pair + 1) * cascadeGroup; ++section)
+        {
+            const auto& c = st.cutCoeffs[section];
+            auto& s = st.cutState[section];
+            // y = b0 x + s1; s1 = b1 x - a1 y + s2; s2 = b2 x - a2 y.
+            const auto y = V::addPair (V::mulPair (V::loadPair (c[0] + lane), x), V::loadPair (s[0] + lane));
+            V::storePair (s[0] + lane, V::addPair (V::subPair (V::mulPair (V::loadPair (c[1] + lane), x),
+                                                               V::mulPair (V::loadPair (c[3] + lane), y)),
+                                                   V::loadPair (s[1] + lane)));
+            V::storePair (s[1] + lane, V::subPair (V::mulPair (V::loadPair (c[2] + lane), x),
+                                                   V::mulPair (V::loadPair (c[4] + lane), y)));
+            x = y;
+        }
+        return x;
+    }
+
+    /** With four lanes, the two groups of a pair run side by side, the second pairSkew samples
+        behind the first, so that each sample's work does not wait for the previous sample's. */
+    static constexpr int pairSkew = 4;
+
+    static void filterPairSkewed (KernelState& st, int pair, double (&signal)[maxSpan][2], int count) noexcept
+    {
+        alignas (16) double firstGroupOut[maxSpan][2];
+
+        for (int n = 0; n < pairSkew; ++n)
+            V::storePair (firstGroupOut[n], runGroup (st, pair, 0, V::loadPair (signal[n])));
+
+        for (int n = pairSkew; n < count; ++n)
+        {
+            auto x = V::combine (V::loadPair (signal[n]), V::loadPair (firstGroupOut[n - pairSkew]));
+
+            for (int section = pair * cascadeGroup; section < (pair + 1) * cascadeGroup; ++section)
+            {
+                const auto& c = st.cutCoeffs[section];
+                auto& s = st.cutState[section];
+                const auto y = V::add (V::mul (V::load (c[0]), x), V::load (s[0]));
+                V::store (s[0],
+                          V::add (V::sub (V::mul (V::load (c[1]), x), V::mul (V::load (c[3]), y)), V::load (s[1])));
+                V::store (s[1], V::sub (V::mul (V::load (c[2]), x), V::mul (V::load (c[4]), y)));
+                x = y;
+            }
+
+            V::storePair (firstGroupOut[n], V::lowPair (x));
+            V::storePair (signal[n - pairSkew], V::highPair (x));
+        }
+
+        for (int n = count - pairSkew; n < count; ++n)
+            V::storePair (signal[n], runGroup (st, pair, 2, V::loadPair (firstGroupOut[n])));
     }
 
     static void design (KernelState& st, const double* gainA, const double* alpha, const double* minusTwoCos) noexcept
@@ -162,9 +217,10 @@ struct Kernel
 
         for (int b = 0; b < bands; ++b)
             for (int k = 0; k < 5; ++k)
-                st.cutCoeffs[b][k][0] = st.cutCoeffs[b][k][1] = coeffs[k == 3 ? 1 : k][b];
+                st.cutCoeffs[cutSlot (b)][k][cutLane (b)] = st.cutCoeffs[cutSlot (b)][k][cutLane (b) + 1] =
+                    coeffs[k == 3 ? 1 : k][b];
     }
 
-    static constexpr KernelFunctions functions { &analyse, &decay, &filter, &design };
+    static constexpr KernelFunctions functions{&analyse, &decay, &filter, &design};
 };
 } // namespace gouge::kernel

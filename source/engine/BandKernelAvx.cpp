@@ -41,6 +41,12 @@ struct Avx
     static Pair addPair (Pair a, Pair b) noexcept { return _mm_add_pd (a, b); }
     static Pair subPair (Pair a, Pair b) noexcept { return _mm_sub_pd (a, b); }
     static Pair mulPair (Pair a, Pair b) noexcept { return _mm_mul_pd (a, b); }
+    static Double combine (Pair low, Pair high) noexcept
+    {
+        return _mm256_insertf128_pd (_mm256_castpd128_pd256 (low), high, 1);
+    }
+    static Pair lowPair (Double v) noexcept { return _mm256_castpd256_pd128 (v); }
+    static Pair highPair (Double v) noexcept { return _mm256_extractf128_pd (v, 1); }
     static Pair widenPair (float left, float right) noexcept
     {
         return _mm_cvtps_pd (_mm_unpacklo_ps (_mm_set_ss (left), _mm_set_ss (right)));
@@ -57,20 +63,14 @@ struct Avx
 };
 } // namespace
 
-const KernelFunctions* avxFunctions() noexcept
-{
-    return &Kernel<Avx>::functions;
-}
+const KernelFunctions* avxFunctions() noexcept { return &Kernel<Avx>::functions; }
 } // namespace gouge::kernel
 
 #else
 
 namespace gouge::kernel
 {
-const KernelFunctions* avxFunctions() noexcept
-{
-    return nullptr;
-}
+const KernelFunctions* avxFunctions() noexcept { return nullptr; }
 } // namespace gouge::kernel
 
 #endif

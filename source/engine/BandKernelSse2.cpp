@@ -63,8 +63,5 @@ struct Sse2
 };
 } // namespace
 
-const KernelFunctions& sse2Functions() noexcept
-{
-    return Kernel<Sse2>::functions;
-}
+const KernelFunctions& sse2Functions() noexcept { return Kernel<Sse2>::functions; }
 } // namespace gouge::kernel

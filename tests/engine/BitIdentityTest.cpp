@@ -46,13 +46,14 @@ struct Case
 
 EngineSettings randomSettings (std::mt19937& random, bool beyondRanges)
 {
-    const auto pick = [&random] (float low, float high) { return std::uniform_real_distribution<float> (low, high) (random); };
+    const auto pick = [&random] (float low, float high)
+    { return std::uniform_real_distribution<float> (low, high) (random); };
     if (beyondRanges)
-        return { pick (-0.5f, 2.0f),      pick (-40.0f, 40.0f),     pick (0.0f, 200.0f),  pick (0.0f, 2000.0f),
-                 pick (0.0f, 25000.0f),   pick (0.0f, 25000.0f),    pick (-0.5f, 1.5f),  pick (-0.5f, 1.5f) };
+        return {pick (-0.5f, 2.0f),    pick (-40.0f, 40.0f),  pick (0.0f, 200.0f), pick (0.0f, 2000.0f),
+                pick (0.0f, 25000.0f), pick (0.0f, 25000.0f), pick (-0.5f, 1.5f),  pick (-0.5f, 1.5f)};
 
-    return { pick (0.0f, 1.0f),    pick (-24.0f, 24.0f),  pick (0.1f, 100.0f), pick (5.0f, 1000.0f),
-             pick (20.0f, 5000.0f), pick (500.0f, 20000.0f), pick (0.0f, 1.0f), pick (0.0f, 1.0f) };
+    return {pick (0.0f, 1.0f),     pick (-24.0f, 24.0f),    pick (0.1f, 100.0f), pick (5.0f, 1000.0f),
+            pick (20.0f, 5000.0f), pick (500.0f, 20000.0f), pick (0.0f, 1.0f),   pick (0.0f, 1.0f)};
 }
 
 std::vector<float> makeSidechain (Sidechain kind, double rate, int numSamples, std::uint32_t seed, int channel)
@@ -62,11 +63,11 @@ std::vector<float> makeSidechain (Sidechain kind, double rate, int numSamples, s
     {
         case Sidechain::silence:
         case Sidechain::missing:
-            return std::vector<float> ((size_t) numSamples, 0.0f);
+            return std::vector<float> ((size_t)numSamples, 0.0f);
         case Sidechain::fullScaleNoise:
         case Sidechain::oneChannel:
         case Sidechain::alternating:
-            return makeNoise (seed + 17u * (std::uint32_t) channel, numSamples);
+            return makeNoise (seed + 17u * (std::uint32_t)channel, numSamples);
         case Sidechain::sines:
         {
             auto a = makeSine (60.0 + 40.0 * channel, rate, numSamples, 0.9f);
@@ -77,21 +78,22 @@ std::vector<float> makeSidechain (Sidechain kind, double rate, int numSamples, s
         }
         case Sidechain::kickBursts:
         {
-            std::vector<float> out ((size_t) numSamples, 0.0f);
+            std::vector<float> out ((size_t)numSamples, 0.0f);
             for (int n = 0; n < numSamples; ++n)
             {
-                const int inBeat = n % (int) (rate * 0.25);
-                out[(size_t) n] = (float) (std::exp (-inBeat / (0.03 * rate)) * std::sin (2.0 * pi * 55.0 * inBeat / rate));
+                const int inBeat = n % (int)(rate * 0.25);
+                out[(size_t)n] =
+                    (float)(std::exp (-inBeat / (0.03 * rate)) * std::sin (2.0 * pi * 55.0 * inBeat / rate));
             }
             return out;
         }
         case Sidechain::withBadSamples:
         {
-            auto out = makeNoise (seed + (std::uint32_t) channel, numSamples, 0.5f);
-            const float bad[] = { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
-                                  -std::numeric_limits<float>::infinity(), 3.0e38f, -1.0e31f };
+            auto out = makeNoise (seed + (std::uint32_t)channel, numSamples, 0.5f);
+            const float bad[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                                 -std::numeric_limits<float>::infinity(), 3.0e38f, -1.0e31f};
             for (int n = 97 + channel; n < numSamples; n += 1733)
-                out[(size_t) n] = bad[(size_t) (n % 5)];
+                out[(size_t)n] = bad[(size_t)(n % 5)];
             return out;
         }
     }
@@ -129,8 +131,8 @@ void runCase (const Case& c, SimdPath path)
     int blockIndex = 0;
     for (int start = 0; start < c.numSamples; ++blockIndex)
     {
-        const int block = std::min (c.numSamples - start,
-                                    std::uniform_int_distribution<int> (c.minBlock, c.maxBlock) (random));
+        const int block =
+            std::min (c.numSamples - start, std::uniform_int_distribution<int> (c.minBlock, c.maxBlock) (random));
         if (c.settings == SettingsKind::randomPerBlock)
             settings = randomSettings (random, blockIndex % 2 == 1);
 
@@ -156,31 +158,32 @@ void runCase (const Case& c, SimdPath path)
 std::string pathName (SimdPath path) { return path == SimdPath::avx ? "avx" : "sse2"; }
 
 const Case cases[] = {
-    { "defaults, noise, 512", 48000.0, Sidechain::fullScaleNoise, SettingsKind::defaults, 512, 512, 1 },
-    { "defaults, noise, 64", 44100.0, Sidechain::fullScaleNoise, SettingsKind::defaults, 64, 64, 2 },
-    { "single samples", 48000.0, Sidechain::kickBursts, SettingsKind::defaults, 1, 1, 3, 4000 },
-    { "blocks 1..4096", 48000.0, Sidechain::fullScaleNoise, SettingsKind::randomWithinRanges, 1, 4096, 4, 40000 },
-    { "odd blocks, 44.1 kHz", 44100.0, Sidechain::sines, SettingsKind::randomWithinRanges, 1, 97, 5 },
-    { "silence", 48000.0, Sidechain::silence, SettingsKind::randomWithinRanges, 1, 700, 6 },
-    { "missing sidechain", 48000.0, Sidechain::missing, SettingsKind::defaults, 1, 300, 7 },
-    { "one-channel sidechain", 96000.0, Sidechain::oneChannel, SettingsKind::randomWithinRanges, 1, 2048, 8 },
-    { "sidechain comes and goes", 44100.0, Sidechain::alternating, SettingsKind::randomWithinRanges, 1, 500, 9 },
-    { "kicks, 22.05 kHz", 22050.0, Sidechain::kickBursts, SettingsKind::randomWithinRanges, 16, 1024, 10 },
-    { "32 kHz", 32000.0, Sidechain::fullScaleNoise, SettingsKind::randomWithinRanges, 1, 333, 11 },
-    { "192 kHz", 192000.0, Sidechain::sines, SettingsKind::randomWithinRanges, 100, 4096, 12, 48000 },
-    { "fallback rate", 0.0, Sidechain::fullScaleNoise, SettingsKind::defaults, 1, 200, 13 },
-    { "odd rate", 1000.5, Sidechain::sines, SettingsKind::randomWithinRanges, 1, 200, 14 },
-    { "beyond the ranges", 48000.0, Sidechain::fullScaleNoise, SettingsKind::randomBeyondRanges, 1, 1000, 15 },
-    { "beyond the ranges, kicks", 44100.0, Sidechain::kickBursts, SettingsKind::randomBeyondRanges, 1, 4096, 16, 40000 },
-    { "settings change every block", 48000.0, Sidechain::fullScaleNoise, SettingsKind::randomPerBlock, 1, 600, 17 },
-    { "settings change every block, one channel", 44100.0, Sidechain::oneChannel, SettingsKind::randomPerBlock, 1, 64, 18 },
-    { "non-finite sidechain samples", 48000.0, Sidechain::withBadSamples, SettingsKind::randomWithinRanges, 1, 512, 19 },
+    {"defaults, noise, 512", 48000.0, Sidechain::fullScaleNoise, SettingsKind::defaults, 512, 512, 1},
+    {"defaults, noise, 64", 44100.0, Sidechain::fullScaleNoise, SettingsKind::defaults, 64, 64, 2},
+    {"single samples", 48000.0, Sidechain::kickBursts, SettingsKind::defaults, 1, 1, 3, 4000},
+    {"blocks 1..4096", 48000.0, Sidechain::fullScaleNoise, SettingsKind::randomWithinRanges, 1, 4096, 4, 40000},
+    {"odd blocks, 44.1 kHz", 44100.0, Sidechain::sines, SettingsKind::randomWithinRanges, 1, 97, 5},
+    {"silence", 48000.0, Sidechain::silence, SettingsKind::randomWithinRanges, 1, 700, 6},
+    {"missing sidechain", 48000.0, Sidechain::missing, SettingsKind::defaults, 1, 300, 7},
+    {"one-channel sidechain", 96000.0, Sidechain::oneChannel, SettingsKind::randomWithinRanges, 1, 2048, 8},
+    {"sidechain comes and goes", 44100.0, Sidechain::alternating, SettingsKind::randomWithinRanges, 1, 500, 9},
+    {"kicks, 22.05 kHz", 22050.0, Sidechain::kickBursts, SettingsKind::randomWithinRanges, 16, 1024, 10},
+    {"32 kHz", 32000.0, Sidechain::fullScaleNoise, SettingsKind::randomWithinRanges, 1, 333, 11},
+    {"192 kHz", 192000.0, Sidechain::sines, SettingsKind::randomWithinRanges, 100, 4096, 12, 48000},
+    {"fallback rate", 0.0, Sidechain::fullScaleNoise, SettingsKind::defaults, 1, 200, 13},
+    {"odd rate", 1000.5, Sidechain::sines, SettingsKind::randomWithinRanges, 1, 200, 14},
+    {"beyond the ranges", 48000.0, Sidechain::fullScaleNoise, SettingsKind::randomBeyondRanges, 1, 1000, 15},
+    {"beyond the ranges, kicks", 44100.0, Sidechain::kickBursts, SettingsKind::randomBeyondRanges, 1, 4096, 16, 40000},
+    {"settings change every block", 48000.0, Sidechain::fullScaleNoise, SettingsKind::randomPerBlock, 1, 600, 17},
+    {"settings change every block, one channel", 44100.0, Sidechain::oneChannel, SettingsKind::randomPerBlock, 1, 64,
+     18},
+    {"non-finite sidechain samples", 48000.0, Sidechain::withBadSamples, SettingsKind::randomWithinRanges, 1, 512, 19},
 };
 } // namespace
 
 TEST (BitIdentity, ProductionEqualsReferenceOnEverySupportedPath)
 {
-    for (const auto path : { SimdPath::sse2, SimdPath::avx })
+    for (const auto path : {SimdPath::sse2, SimdPath::avx})
     {
         if (! BandEngine::isSupported (path))
             continue;
@@ -197,9 +200,14 @@ TEST (BitIdentity, MoreRandomSeeds)
 {
     for (std::uint32_t seed = 100; seed < 112; ++seed)
     {
-        const Case c { "random seed", seed % 2 == 0 ? 48000.0 : 44100.0,
-                       seed % 3 == 0 ? Sidechain::kickBursts : Sidechain::fullScaleNoise,
-                       seed % 4 == 0 ? SettingsKind::randomPerBlock : SettingsKind::randomWithinRanges, 1, 1500, seed, 12000 };
+        const Case c{"random seed",
+                     seed % 2 == 0 ? 48000.0 : 44100.0,
+                     seed % 3 == 0 ? Sidechain::kickBursts : Sidechain::fullScaleNoise,
+                     seed % 4 == 0 ? SettingsKind::randomPerBlock : SettingsKind::randomWithinRanges,
+                     1,
+                     1500,
+                     seed,
+                     12000};
         SCOPED_TRACE ("seed " + std::to_string (seed));
         runCase (c, BandEngine::fastestSupportedPath());
     }

@@ -49,7 +49,7 @@ public:
             const double w = 2.0 * pi * f / sampleRate;
             const double alpha = std::sin (w) / 6.0;
             const double a0 = 1.0 + alpha;
-            analysisCoeffs[i] = { alpha / a0, 0.0, -alpha / a0, -2.0 * std::cos (w) / a0, (1.0 - alpha) / a0 };
+            analysisCoeffs[i] = {alpha / a0, 0.0, -alpha / a0, -2.0 * std::cos (w) / a0, (1.0 - alpha) / a0};
             analysisStage1[i] = {};
             analysisStage2[i] = {};
             cutStateLeft[i] = {};
@@ -69,8 +69,10 @@ public:
         if (numSamples <= 0)
             return;
 
-        const double attackCoeff = 1.0 - std::exp (-1.0 / (std::max ((double) settings.attackMs, 0.05) * 0.001 * sampleRate));
-        const double releaseCoeff = 1.0 - std::exp (-1.0 / (std::max ((double) settings.releaseMs, 1.0) * 0.001 * sampleRate));
+        const double attackCoeff =
+            1.0 - std::exp (-1.0 / (std::max ((double)settings.attackMs, 0.05) * 0.001 * sampleRate));
+        const double releaseCoeff =
+            1.0 - std::exp (-1.0 / (std::max ((double)settings.releaseMs, 1.0) * 0.001 * sampleRate));
         const float gain = std::pow (10.0f, settings.scGainDb / 20.0f);
         const float wet = std::min (std::max (settings.mix, 0.0f), 1.0f);
 
@@ -89,17 +91,17 @@ public:
                 {
                     const double y1 = section (analysisCoeffs[i], analysisStage1[i], x);
                     const double y2 = section (analysisCoeffs[i], analysisStage2[i], y1);
-                    const float e = std::abs ((float) y2);
+                    const float e = std::abs ((float)y2);
                     if (e > envelope[i])
-                        envelope[i] += (e - envelope[i]) * (float) attackCoeff;
+                        envelope[i] += (e - envelope[i]) * (float)attackCoeff;
                     else
-                        envelope[i] += (e - envelope[i]) * (float) releaseCoeff;
+                        envelope[i] += (e - envelope[i]) * (float)releaseCoeff;
                 }
             }
             else
             {
                 for (int i = 0; i < numBands; ++i)
-                    envelope[i] *= (float) (1.0 - releaseCoeff);
+                    envelope[i] *= (float)(1.0 - releaseCoeff);
             }
 
             // 2. Control tick.
@@ -124,8 +126,8 @@ public:
                 L = section (cutCoeffs[i], cutStateLeft[i], L);
                 R = section (cutCoeffs[i], cutStateRight[i], R);
             }
-            mainLeft[n] = dryL + ((float) L - dryL) * wet;
-            mainRight[n] = dryR + ((float) R - dryR) * wet;
+            mainLeft[n] = dryL + ((float)L - dryL) * wet;
+            mainRight[n] = dryR + ((float)R - dryR) * wet;
         }
 
         // A non-finite main sample poisons a channel's cascade; clear it once per block.
@@ -168,8 +170,8 @@ public:
         for (int i = 0; i < numBands; ++i)
         {
             const float gainDb = (-cutDb[i]) / 2.2f;
-            const double A = std::pow (10.0, (double) gainDb / 40.0);
-            const double f = std::min (0.45 * sampleRate, (double) centreHz (i));
+            const double A = std::pow (10.0, (double)gainDb / 40.0);
+            const double f = std::min (0.45 * sampleRate, (double)centreHz (i));
             const double w = 2.0 * pi * f / sampleRate;
             const double alpha = std::sin (w) / 6.0;
             const double a0 = 1.0 + alpha / A;
@@ -200,9 +202,9 @@ public:
     Coeffs cutCoeffs[numBands];
     State cutStateLeft[numBands];
     State cutStateRight[numBands];
-    float envelope[numBands] {};
-    float levelDb[numBands] {};
-    float cutDb[numBands] {};
+    float envelope[numBands]{};
+    float levelDb[numBands]{};
+    float cutDb[numBands]{};
     int controlCounter = 0;
 };
 } // namespace gougetest

@@ -250,12 +250,14 @@ void BandEngine::updateCuts (const EngineSettings& settings) noexcept
 
 void BandEngine::clearCascadeIfNotFinite (int channel) noexcept
 {
-    // A non-finite main sample leaves the channel's sections non-finite for ever; clear them once per block.
+    // A non-finite main sample leaves the channel's sections non-finite for ever, a huge one makes them
+    // ring far above full scale for seconds; clear them once per block (the comparison fails for NaN).
     // Each slot holds this channel in two lanes, one per group of its pair.
     bool finite = true;
     for (const auto& slot : state.cutState)
         for (const auto& values : slot)
-            finite = finite && std::isfinite (values[channel]) && std::isfinite (values[channel + 2]);
+            finite = finite && std::abs (values[channel]) <= cascadeStateLimit
+                     && std::abs (values[channel + 2]) <= cascadeStateLimit;
 
     if (! finite)
         for (auto& slot : state.cutState)

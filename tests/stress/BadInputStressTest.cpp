@@ -53,7 +53,13 @@ protected:
     static constexpr int blockSize = 512;
     static constexpr int burstBlock = 40;         // after the envelopes and filters have settled
     static constexpr int burstOffset = 300;        // so that a burst spans into the next block
-    static constexpr float tolerance = 1.0e-4f;    // -80 dB against a programme of about -3 dBFS
+    // Within one block of a burst on the main input the output is close to the clean one (-40 dB):
+    // the cut filters restart from rest and miss only their memory of the programme, which rings
+    // out with their own time constants (about 40 ms in the lowest band); half a second later the
+    // two agree to -80 dB.
+    static constexpr float closeTolerance = 1.0e-2f;
+    static constexpr float settledTolerance = 1.0e-4f;
+    static constexpr double mainSettleSeconds = 0.5;
     // Longest time for the band envelopes to forget a full-scale sidechain: 20 release time
     // constants of the default 150 ms (e^-20, about -174 dB), which also covers the band filters.
     static constexpr double sidechainRecoverySeconds = 3.0;
@@ -73,10 +79,11 @@ TEST_P (StressBadInput, OutputAfterTheBadSamplesIsCleanAndRecovers)
     const int burstStart = burstBlock * blockSize + burstOffset;
     const int burstEnd = burstStart + testCase.burstLength;
     const int burstEndBlock = (burstEnd - 1) / blockSize;
-    const int firstComparedBlock = testCase.onSidechain
-                                       ? burstEndBlock + 1 + (int) std::ceil (sidechainRecoverySeconds * sampleRate / blockSize)
-                                       : burstEndBlock + 2; // within one block after the burst
-    const int totalBlocks = firstComparedBlock + 8;
+    const auto blocksIn = [] (double seconds) { return (int) std::ceil (seconds * sampleRate / blockSize); };
+    const int firstCloseBlock = testCase.onSidechain ? burstEndBlock + 1 + blocksIn (sidechainRecoverySeconds)
+                                                     : burstEndBlock + 2; // within one block after the burst
+    const int firstSettledBlock = testCase.onSidechain ? firstCloseBlock : firstCloseBlock + blocksIn (mainSettleSeconds);
+    const int totalBlocks = firstSettledBlock + 8;
 
     const int firstBadChannel = testCase.onSidechain ? 2 : 0;
     juce::AudioBuffer<float> cleanBlock (4, blockSize), dirtyBlock (4, blockSize);
@@ -99,14 +106,16 @@ TEST_P (StressBadInput, OutputAfterTheBadSamplesIsCleanAndRecovers)
         if (blockIndex <= burstEndBlock)
             continue;
 
-        // After the burst: finite and never subnormal at once, and within +40 dBFS from the next block on.
-        const float limit = blockIndex == burstEndBlock + 1 ? std::numeric_limits<float>::max() : maxOutputForUnitInput;
-        ASSERT_EQ (findOutputFault (dirtyBlock, 2, limit), "") << context;
+        // From the block after the burst on: finite, never subnormal, within +40 dBFS.
+        ASSERT_EQ (findOutputFault (dirtyBlock, 2), "") << context;
 
-        if (blockIndex >= firstComparedBlock)
-            for (int channel = 0; channel < 2; ++channel)
-                for (int i = 0; i < blockSize; ++i)
-                    ASSERT_NEAR (dirtyBlock.getSample (channel, i), cleanBlock.getSample (channel, i), tolerance)
+        if (blockIndex < firstCloseBlock)
+            continue;
+
+        const float tolerance = blockIndex >= firstSettledBlock ? settledTolerance : closeTolerance;
+        for (int channel = 0; channel < 2; ++channel)
+            for (int i = 0; i < blockSize; ++i)
+                ASSERT_NEAR (dirtyBlock.getSample (channel, i), cleanBlock.getSample (channel, i), tolerance)
                         << context << ", channel " << channel << ", sample " << i
                         << ": the output has not come back to a clean instance's";
     }

@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Builds the tests with sanitizers, each mode in its own build folder, and runs them in a private
+# Xvfb display. The sanitizers instrument the project's own code (the plug-in's sources, the engine,
+# the test programs) and its runtime watches every allocation and thread of the process; JUCE is
+# compiled as in the Release build, so its objects come from the compiler cache. (scripts/fuzz.sh
+# builds everything, JUCE included, with AddressSanitizer.)
+#   scripts/sanitize.sh asan   AddressSanitizer + UndefinedBehaviorSanitizer: every test (build-asan/)
+#   scripts/sanitize.sh tsan   ThreadSanitizer: the threaded stress tests (build-tsan/)
+# Extra arguments go to CTest, e.g. scripts/sanitize.sh asan -R Stress.
+set -euo pipefail
+repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+mode="${1:-}"
+shift || true
+suppressions="$repo/tests/fuzz/sanitizer-suppressions"
+
+case "$mode" in
+    asan)
+        build="$repo/build-asan"
+        flags="-fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=undefined,float-cast-overflow -fno-omit-frame-pointer -g"
+        targets=(gouge_engine_tests gouge_plugin_tests gouge_host_tests gouge_stress_tests)
+        ctest_filter=()
+        ;;
+    tsan)
+        build="$repo/build-tsan"
+        flags="-fsanitize=thread -fno-omit-frame-pointer -g"
+        targets=(gouge_stress_tests)
+        # The stress tests that drive one plug-in from several threads at once.
+        ctest_filter=(-R "StressThreads")
+        ;;
+    *)
+        echo "usage: scripts/sanitize.sh asan|tsan [ctest arguments]" >&2
+        exit 2
+        ;;
+esac
+
+"$repo/scripts/bootstrap.sh"
+
+cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DGOUGE_SANITIZE_FLAGS="$flags"
+cmake --build "$build" -j 2 --target "${targets[@]}"
+
+export ASAN_OPTIONS="detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1:suppressions=$suppressions/asan.supp"
+export LSAN_OPTIONS="suppressions=$suppressions/lsan.supp:print_suppressions=1"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$suppressions/ubsan.supp"
+export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$suppressions/tsan.supp"
+
+cd "$build"
+xvfb-run --auto-servernum --server-args="-screen 0 1920x1080x24 -nolisten tcp" \
+    ctest --output-on-failure --timeout 1800 "${ctest_filter[@]}" "$@"

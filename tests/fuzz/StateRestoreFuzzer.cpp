@@ -44,16 +44,16 @@ void printSummary()
 {
     if (fuzzState == nullptr)
         return;
-    std::fprintf (stderr,
-                  "state restore: %ld runs; slowest restore under 64 KiB %.1f us (%zu bytes); %ld inputs slower than %.0f us\n",
-                  fuzzState->runs, fuzzState->slowestUs, fuzzState->slowestSize, fuzzState->slowInputs,
-                  fuzzState->slowLimitUs);
+    std::fprintf (
+        stderr,
+        "state restore: %ld runs; slowest restore under 64 KiB %.1f us (%zu bytes); %ld inputs slower than %.0f us\n",
+        fuzzState->runs, fuzzState->slowestUs, fuzzState->slowestSize, fuzzState->slowInputs, fuzzState->slowLimitUs);
 }
 
 double restoreMicroseconds (const std::uint8_t* data, std::size_t size)
 {
     const auto start = std::chrono::steady_clock::now();
-    fuzzState->processor.setStateInformation (data, (int) size);
+    fuzzState->processor.setStateInformation (data, (int)size);
     return std::chrono::duration<double, std::micro> (std::chrono::steady_clock::now() - start).count();
 }
 
@@ -65,7 +65,8 @@ void writeSeeds (const char* folder)
     std::mt19937 random (41);
     auto& parameters = processor.getParameters();
 
-    const auto save = [&] (const juce::String& name) {
+    const auto save = [&] (const juce::String& name)
+    {
         juce::MemoryBlock block;
         processor.getStateInformation (block);
         directory.getChildFile (name).replaceWithData (block.getData(), block.getSize());
@@ -109,7 +110,8 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     if (size < 64 * 1024 && microseconds > state.slowLimitUs)
     {
         // Once more, twice, to rule out a pre-empted thread on a busy machine.
-        microseconds = std::min (microseconds, std::min (restoreMicroseconds (data, size), restoreMicroseconds (data, size)));
+        microseconds =
+            std::min (microseconds, std::min (restoreMicroseconds (data, size), restoreMicroseconds (data, size)));
         if (microseconds > state.slowLimitUs)
         {
             ++state.slowInputs;
@@ -137,6 +139,6 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
         }
     }
 
-    state.processor.setStateInformation (state.defaults.getData(), (int) state.defaults.getSize());
+    state.processor.setStateInformation (state.defaults.getData(), (int)state.defaults.getSize());
     return 0;
 }

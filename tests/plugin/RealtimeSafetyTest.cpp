@@ -37,14 +37,16 @@ TEST (RealtimeGuard, CountsHeapAndMutexCallsOnItsOwnThreadOnly)
         }
 
         // Another thread's allocations while the guard lives are not ours.
-        std::thread other ([] {
-            for (int i = 0; i < 100; ++i)
+        std::thread other (
+            []
             {
-                void* block = std::malloc (32);
-                sink = block;
-                std::free (block);
-            }
-        });
+                for (int i = 0; i < 100; ++i)
+                {
+                    void* block = std::malloc (32);
+                    sink = block;
+                    std::free (block);
+                }
+            });
         other.join();
 
         counts = guard.getCounts();
@@ -76,7 +78,7 @@ protected:
 
     static constexpr int announcedBlock = 512;
     VornikGougeProcessor processor;
-    juce::AudioBuffer<float> buffer { 4, 8192 };
+    juce::AudioBuffer<float> buffer{4, 8192};
     juce::MidiBuffer midi;
 };
 

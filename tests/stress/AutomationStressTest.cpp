@@ -37,8 +37,8 @@ protected:
 
     static constexpr double sampleRate = 48000.0;
     HostedPlugin plugin;
-    std::array<int, 10> indices {};
-    juce::AudioBuffer<float> block { 4, 32 };
+    std::array<int, 10> indices{};
+    juce::AudioBuffer<float> block{4, 32};
     std::int64_t samplesDone = 0;
 };
 
@@ -47,32 +47,34 @@ using StressThreadsAutomation = AutomationFixture;
 
 TEST_F (StressThreadsAutomation, AutomationOnTheAudioThreadWhileTheMessageThreadSetsValues)
 {
-    std::atomic<bool> failed { false };
-    BackgroundLoop audio ([&] {
-        if (failed.load())
-            return;
-        thread_local std::mt19937 random (3);
-        const int count = std::uniform_int_distribution<int> (1, 10) (random);
-        for (int i = 0; i < count; ++i)
-            plugin.setParameter (indices[(size_t) std::uniform_int_distribution<int> (0, 9) (random)],
-                                 std::uniform_real_distribution<float> (0.0f, 1.0f) (random));
-        if (! processBlockOf32 ("automated block"))
-            failed.store (true);
-    });
+    std::atomic<bool> failed{false};
+    BackgroundLoop audio (
+        [&]
+        {
+            if (failed.load())
+                return;
+            thread_local std::mt19937 random (3);
+            const int count = std::uniform_int_distribution<int> (1, 10) (random);
+            for (int i = 0; i < count; ++i)
+                plugin.setParameter (indices[(size_t)std::uniform_int_distribution<int> (0, 9) (random)],
+                                     std::uniform_real_distribution<float> (0.0f, 1.0f) (random));
+            if (! processBlockOf32 ("automated block"))
+                failed.store (true);
+        });
 
     std::mt19937 random (5);
     const int messageSets = 500 * soakFactor();
     for (int set = 0; set < messageSets && ! failed.load(); ++set)
     {
-        plugin.setParameter (indices[(size_t) (set % 10)], std::uniform_real_distribution<float> (0.0f, 1.0f) (random));
+        plugin.setParameter (indices[(size_t)(set % 10)], std::uniform_real_distribution<float> (0.0f, 1.0f) (random));
         juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
     }
     while (audio.getRounds() < 2000 * soakFactor() && ! failed.load())
         juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
     audio.stop();
 
-    std::cout << "[ automation ] " << audio.getRounds() << " audio-thread rounds of 32 samples against "
-              << messageSets << " message-thread sets\n";
+    std::cout << "[ automation ] " << audio.getRounds() << " audio-thread rounds of 32 samples against " << messageSets
+              << " message-thread sets\n";
     EXPECT_FALSE (failed.load());
 
     // The plug-in still holds a complete state with every value in its range.
@@ -94,7 +96,7 @@ TEST_F (StressAutomation, EveryParameterSweptAcrossItsFullRange)
         auto* hosted = plugin.get().getParameters()[indices[p]];
         for (int step = 0; step <= steps; ++step)
         {
-            const float value = (float) step / (float) steps;
+            const float value = (float)step / (float)steps;
             plugin.setParameter (indices[p], value);
             ASSERT_TRUE (processBlockOf32 (std::string (parameter.id) + " at " + std::to_string (value)));
             ASSERT_TRUE (processBlockOf32 (std::string (parameter.id) + " held at " + std::to_string (value)));

@@ -11,13 +11,16 @@ class BackgroundLoop
 {
 public:
     explicit BackgroundLoop (std::function<void()> stepToRun)
-        : step (std::move (stepToRun)), thread ([this] {
-              while (! stopRequested.load())
+        : step (std::move (stepToRun))
+        , thread (
+              [this]
               {
-                  step();
-                  rounds.fetch_add (1);
-              }
-          })
+                  while (! stopRequested.load())
+                  {
+                      step();
+                      rounds.fetch_add (1);
+                  }
+              })
     {
     }
 
@@ -36,8 +39,8 @@ public:
 
 private:
     std::function<void()> step;
-    std::atomic<bool> stopRequested { false };
-    std::atomic<long> rounds { 0 };
+    std::atomic<bool> stopRequested{false};
+    std::atomic<long> rounds{0};
     std::thread thread;
 };
 } // namespace gouge::stress

@@ -24,7 +24,9 @@ struct CanaryBuffer
     static constexpr float canary = 0.123456789f;
 
     CanaryBuffer (int numChannels, int numSamples)
-        : storage (numChannels + 1, numSamples + canarySamples), channels (numChannels), samples (numSamples)
+        : storage (numChannels + 1, numSamples + canarySamples)
+        , channels (numChannels)
+        , samples (numSamples)
     {
         storage.clear();
         for (int channel = 0; channel <= numChannels; ++channel)
@@ -32,7 +34,7 @@ struct CanaryBuffer
                 storage.setSample (channel, i, canary);
     }
 
-    juce::AudioBuffer<float> view() { return { storage.getArrayOfWritePointers(), channels, samples }; }
+    juce::AudioBuffer<float> view() { return {storage.getArrayOfWritePointers(), channels, samples}; }
 
     bool canariesIntact() const
     {
@@ -55,8 +57,8 @@ TEST (StressLayouts, EveryMonoStereoDisabledCombinationIsDecidedAndHonoured)
     ASSERT_EQ (instance.getBusCount (true), 2);
     ASSERT_EQ (instance.getBusCount (false), 1);
 
-    const juce::AudioChannelSet sets[] = { juce::AudioChannelSet::disabled(), juce::AudioChannelSet::mono(),
-                                           juce::AudioChannelSet::stereo() };
+    const juce::AudioChannelSet sets[] = {juce::AudioChannelSet::disabled(), juce::AudioChannelSet::mono(),
+                                          juce::AudioChannelSet::stereo()};
     const auto stereo = juce::AudioChannelSet::stereo();
     const auto mono = juce::AudioChannelSet::mono();
     int tried = 0, accepted = 0;
@@ -67,8 +69,8 @@ TEST (StressLayouts, EveryMonoStereoDisabledCombinationIsDecidedAndHonoured)
             for (const auto& sidechain : sets)
                 for (const auto& mainOut : sets)
                 {
-                    const auto name = "in " + describe (mainIn) + ", sidechain " + describe (sidechain) + ", out "
-                                      + describe (mainOut);
+                    const auto name = "in " + describe (mainIn) + ", sidechain " + describe (sidechain) + ", out " +
+                                      describe (mainOut);
                     auto layout = instance.getBusesLayout();
                     layout.inputBuses.getReference (0) = mainIn;
                     layout.inputBuses.getReference (1) = sidechain;
@@ -90,7 +92,8 @@ TEST (StressLayouts, EveryMonoStereoDisabledCombinationIsDecidedAndHonoured)
 
                     if (! hostAccepted)
                     {
-                        EXPECT_TRUE (instance.getBusesLayout() == before) << name << ": a refused layout changed the buses";
+                        EXPECT_TRUE (instance.getBusesLayout() == before)
+                            << name << ": a refused layout changed the buses";
                         continue;
                     }
 

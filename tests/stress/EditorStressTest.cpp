@@ -48,14 +48,16 @@ TEST_F (StressThreadsEditor, OpenedAndClosedTwoHundredTimesWhileAudioRuns)
     plugin.get().prepareToPlay (48000.0, 128);
     juce::AudioBuffer<float> block (4, 128);
     std::int64_t samples = 0;
-    std::atomic<bool> failed { false };
-    BackgroundLoop audio ([&] {
-        fillInputs (block, 128, 48000.0, samples, true);
-        samples += 128;
-        if (! failed.load() && ! processChecked (plugin, block, "audio while the editor comes and goes"))
-            failed.store (true);
-        std::this_thread::yield();
-    });
+    std::atomic<bool> failed{false};
+    BackgroundLoop audio (
+        [&]
+        {
+            fillInputs (block, 128, 48000.0, samples, true);
+            samples += 128;
+            if (! failed.load() && ! processChecked (plugin, block, "audio while the editor comes and goes"))
+                failed.store (true);
+            std::this_thread::yield();
+        });
 
     const int cycles = 200 * soakFactor();
     for (int cycle = 0; cycle < cycles && ! failed.load(); ++cycle)
@@ -113,18 +115,20 @@ TEST_F (StressEditor, ResizedToItsLimitsAndBeyond)
         int width, height, expectedWidth, expectedHeight;
     };
     const Request requests[] = {
-        { 1000, 560, 1000, 560 }, { 880, 520, 880, 520 },   { 1700, 1000, 1700, 1000 }, { 4000, 3000, 1700, 1000 },
-        { 100, 50, 880, 520 },    { 1, 1, 880, 520 },        { 1700, 300, 1700, 520 },   { 500, 1000, 880, 1000 },
-        { 1234, 777, 1234, 777 }, { 0, 0, 880, 520 },        { 100000, 100000, 1700, 1000 },
+        {1000, 560, 1000, 560}, {880, 520, 880, 520}, {1700, 1000, 1700, 1000},     {4000, 3000, 1700, 1000},
+        {100, 50, 880, 520},    {1, 1, 880, 520},     {1700, 300, 1700, 520},       {500, 1000, 880, 1000},
+        {1234, 777, 1234, 777}, {0, 0, 880, 520},     {100000, 100000, 1700, 1000},
     };
 
     for (const auto& request : requests)
     {
         // Both ways a host resizes: through the window's constrainer, and by setting the size outright.
-        editor->setBoundsConstrained ({ 0, 0, request.width, request.height });
+        editor->setBoundsConstrained ({0, 0, request.width, request.height});
         pump (20);
-        EXPECT_EQ (editor->getWidth(), request.expectedWidth) << "constrained " << request.width << "x" << request.height;
-        EXPECT_EQ (editor->getHeight(), request.expectedHeight) << "constrained " << request.width << "x" << request.height;
+        EXPECT_EQ (editor->getWidth(), request.expectedWidth)
+            << "constrained " << request.width << "x" << request.height;
+        EXPECT_EQ (editor->getHeight(), request.expectedHeight)
+            << "constrained " << request.width << "x" << request.height;
 
         editor->setSize (request.width, request.height);
         pump (20);

@@ -16,24 +16,24 @@ int soakFactor();
 /** Every processBlock call of the stress suite, with what the real-time guard saw inside it. */
 struct RealtimeLedger
 {
-    std::atomic<std::int64_t> blocks { 0 };
-    std::atomic<std::int64_t> samples { 0 };
-    std::atomic<std::int64_t> allocations { 0 };
-    std::atomic<std::int64_t> deallocations { 0 };
+    std::atomic<std::int64_t> blocks{0};
+    std::atomic<std::int64_t> samples{0};
+    std::atomic<std::int64_t> allocations{0};
+    std::atomic<std::int64_t> deallocations{0};
     // The dynamic loader's lazy set-up of the plug-in's thread-local storage (its framework wrapper
     // keeps a thread_local flag): once per new thread that brings parameter changes. Reported only.
-    std::atomic<std::int64_t> loaderAllocations { 0 };
+    std::atomic<std::int64_t> loaderAllocations{0};
     // Locks taken by the hosting side (the framework's host classes in this executable: its MIDI
     // event lists take their own lock), reported only.
-    std::atomic<std::int64_t> hostLocks { 0 };
+    std::atomic<std::int64_t> hostLocks{0};
     // Locks taken inside the plug-in. Its framework wrapper takes one uncontended lock (the
     // processor's callback lock) around every processBlock; any other one in a block without
     // incoming parameter changes is counted here and fails the suite.
-    std::atomic<std::int64_t> unexpectedPluginLocks { 0 };
+    std::atomic<std::int64_t> unexpectedPluginLocks{0};
     // Parameter changes arriving with a block make the plug-in's framework wrapper notify the
     // parameter listeners, which take the listener locks; counted apart.
-    std::atomic<std::int64_t> blocksWithParameterChanges { 0 };
-    std::atomic<std::int64_t> pluginLocksWithParameterChanges { 0 };
+    std::atomic<std::int64_t> blocksWithParameterChanges{0};
+    std::atomic<std::int64_t> pluginLocksWithParameterChanges{0};
 
     static RealtimeLedger& get();
 };
@@ -72,7 +72,7 @@ private:
     std::unique_ptr<juce::AudioPluginInstance> instance;
     juce::String loadError;
     juce::MidiBuffer midi;
-    std::atomic<bool> parameterChangesPending { false };
+    std::atomic<bool> parameterChangesPending{false};
     bool lastBlockSafe = true;
     test::RealtimeCounts lastUnsafeCounts;
     bool lastUnsafeHadParameterChanges = false;

@@ -14,7 +14,7 @@ struct BinaryXml : juce::AudioProcessor
 std::map<juce::String, float> parameterValuesInHostState (const juce::MemoryBlock& hostState)
 {
     std::map<juce::String, float> values;
-    const auto hostXml = BinaryXml::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
+    const auto hostXml = BinaryXml::getXmlFromBinary (hostState.getData(), (int)hostState.getSize());
     if (hostXml == nullptr)
         return values;
 
@@ -28,7 +28,7 @@ std::map<juce::String, float> parameterValuesInHostState (const juce::MemoryBloc
 
     // The plug-in's own block starts with the framework's magic "VC2!".
     const auto* bytes = static_cast<const char*> (pluginState.getData());
-    const auto size = (int) pluginState.getSize();
+    const auto size = (int)pluginState.getSize();
     for (int offset = 0; offset + 8 < size; ++offset)
     {
         if (std::memcmp (bytes + offset, "VC2!", 4) != 0)
@@ -36,7 +36,7 @@ std::map<juce::String, float> parameterValuesInHostState (const juce::MemoryBloc
 
         if (const auto tree = BinaryXml::getXmlFromBinary (bytes + offset, size - offset))
             for (const auto* parameter : tree->getChildWithTagNameIterator ("PARAM"))
-                values[parameter->getStringAttribute ("id")] = (float) parameter->getDoubleAttribute ("value");
+                values[parameter->getStringAttribute ("id")] = (float)parameter->getDoubleAttribute ("value");
         break;
     }
     return values;
@@ -46,11 +46,11 @@ std::map<juce::String, float> parameterValuesInHostState (const juce::MemoryBloc
 namespace gouge::stress
 {
 const ParameterInfo pluginParameters[10] = {
-    { "Amount", "amount", 0.0f, 100.0f },      { "Sidechain Gain", "scGain", -24.0f, 24.0f },
-    { "Attack", "attack", 0.1f, 100.0f },      { "Release", "release", 5.0f, 1000.0f },
-    { "Low Freq", "lowFreq", 20.0f, 5000.0f }, { "High Freq", "highFreq", 500.0f, 20000.0f },
-    { "Smooth", "smooth", 0.0f, 100.0f },      { "Mix", "mix", 0.0f, 100.0f },
-    { "Output", "outputTrim", -24.0f, 12.0f }, { "Bypass", "bypass", 0.0f, 1.0f },
+    {"Amount", "amount", 0.0f, 100.0f},      {"Sidechain Gain", "scGain", -24.0f, 24.0f},
+    {"Attack", "attack", 0.1f, 100.0f},      {"Release", "release", 5.0f, 1000.0f},
+    {"Low Freq", "lowFreq", 20.0f, 5000.0f}, {"High Freq", "highFreq", 500.0f, 20000.0f},
+    {"Smooth", "smooth", 0.0f, 100.0f},      {"Mix", "mix", 0.0f, 100.0f},
+    {"Output", "outputTrim", -24.0f, 12.0f}, {"Bypass", "bypass", 0.0f, 1.0f},
 };
 
 std::array<int, 10> findPluginParameters (juce::AudioPluginInstance& instance)

@@ -33,16 +33,16 @@ protected:
 
 TEST_F (StressRates, EveryRateWithEveryBlockSize)
 {
-    const double rates[] = { 0.0,     8000.0,  11025.0,  16000.0,  22050.0,  32000.0,  44100.0,
-                             48000.0, 88200.0, 96000.0, 176400.0, 192000.0, 352800.0, 384000.0 };
-    const int blockSizes[] = { 1, 2, 3, 16, 31, 32, 33, 64, 100, 128, 256, 441, 512, 1000, 1024, 2048, 4096, 8192 };
+    const double rates[] = {0.0,     8000.0,  11025.0, 16000.0,  22050.0,  32000.0,  44100.0,
+                            48000.0, 88200.0, 96000.0, 176400.0, 192000.0, 352800.0, 384000.0};
+    const int blockSizes[] = {1, 2, 3, 16, 31, 32, 33, 64, 100, 128, 256, 441, 512, 1000, 1024, 2048, 4096, 8192};
     const int samplesPerPair = 4096 * soakFactor();
     int pairs = 0;
 
     for (const double rate : rates)
         for (const int blockSize : blockSizes)
         {
-            const auto context = "rate " + std::to_string ((int) rate) + ", block " + std::to_string (blockSize);
+            const auto context = "rate " + std::to_string ((int)rate) + ", block " + std::to_string (blockSize);
             plugin.get().prepareToPlay (rate, blockSize);
             const auto stream = renderStream (plugin, rate, juce::jmax (samplesPerPair, 3 * blockSize),
                                               fixedBlocks (blockSize), context);
@@ -68,7 +68,8 @@ void expectSameOutputAsFixedBlocks (HostedPlugin& plugin, const char* name, doub
     const int totalSamples = 48000 * soakFactor();
 
     reference.get().prepareToPlay (rate, 256);
-    const auto expected = renderStream (reference, rate, totalSamples, [] { return 256; }, "reference");
+    const auto expected = renderStream (
+        reference, rate, totalSamples, [] { return 256; }, "reference");
     ASSERT_TRUE (expected.clean);
 
     plugin.get().prepareToPlay (rate, announced);
@@ -83,9 +84,9 @@ TEST_F (StressRates, VaryingBlocksGiveTheSameOutputAsFixedOnes)
     std::mt19937 random (11);
     expectSameOutputAsFixedBlocks (plugin, "random sizes up to the announced 1024", 44100.0, 1024,
                                    [&] { return std::uniform_int_distribution<int> (1, 1024) (random); });
-    expectSameOutputAsFixedBlocks (plugin, "random sizes up to 8192, one sample at times", 96000.0, 8192, [&] {
-        return random() % 5 == 0 ? 1 : std::uniform_int_distribution<int> (1, 8192) (random);
-    });
+    expectSameOutputAsFixedBlocks (
+        plugin, "random sizes up to 8192, one sample at times", 96000.0, 8192,
+        [&] { return random() % 5 == 0 ? 1 : std::uniform_int_distribution<int> (1, 8192) (random); });
 }
 
 // The framework's VST3 wrapper (JUCE 8.0.6, ClientBufferMapperData::getMappedBuffer) copies a block into
@@ -99,7 +100,7 @@ TEST_F (StressRates, BlocksLargerThanAnnouncedGiveTheSameOutput)
                         "set GOUGE_STRESS_OVERSIZED_BLOCKS=1 to run this";
 
     int index = 0;
-    const int oversized[] = { 257, 1024, 8192, 300, 4096, 1 };
+    const int oversized[] = {257, 1024, 8192, 300, 4096, 1};
     expectSameOutputAsFixedBlocks (plugin, "blocks larger than the announced 256", 48000.0, 256,
                                    [&] { return oversized[index++ % 6]; });
     expectSameOutputAsFixedBlocks (plugin, "blocks larger than an announced block of 0", 48000.0, 0,
@@ -127,13 +128,13 @@ TEST_F (StressRates, EveryHostOrderOfPrepareProcessAndReleaseStartsAfresh)
         int announced;
     };
     const Step steps[] = {
-        { "first prepare", false, 44100.0, 512 },
-        { "prepare without release, new rate", false, 96000.0, 128 },
-        { "prepare without release, same rate", false, 96000.0, 128 },
-        { "release and prepare again", true, 48000.0, 64 },
-        { "release twice and prepare", true, 22050.0, 2048 },
-        { "prepare with rate 0", true, 0.0, 512 },
-        { "back to a usual rate", false, 48000.0, 480 },
+        {"first prepare", false, 44100.0, 512},
+        {"prepare without release, new rate", false, 96000.0, 128},
+        {"prepare without release, same rate", false, 96000.0, 128},
+        {"release and prepare again", true, 48000.0, 64},
+        {"release twice and prepare", true, 22050.0, 2048},
+        {"prepare with rate 0", true, 0.0, 512},
+        {"back to a usual rate", false, 48000.0, 480},
     };
 
     for (const auto& step : steps)

@@ -49,13 +49,14 @@ protected:
         {
             ASSERT_EQ (values.count (parameter.id), 1u) << context << ": " << parameter.id;
             const float value = values.at (parameter.id);
-            EXPECT_TRUE (value >= parameter.start && value <= parameter.end) << context << ": " << parameter.id << " = " << value;
+            EXPECT_TRUE (value >= parameter.start && value <= parameter.end)
+                << context << ": " << parameter.id << " = " << value;
         }
     }
 
     HostedPlugin plugin;
-    std::array<int, 10> indices {};
-    juce::AudioBuffer<float> block { 4, 256 };
+    std::array<int, 10> indices{};
+    juce::AudioBuffer<float> block{4, 256};
     std::int64_t samplesDone = 0;
 };
 
@@ -78,12 +79,13 @@ TEST_F (StressState, SaveRandomiseRestoreGivesBackEveryParameter)
         ASSERT_TRUE (processOneBlock (plugin, "after randomising again"));
         ASSERT_NE (parameterValuesInHostState (plugin.saveState()), savedValues) << "randomising changed nothing";
 
-        plugin.get().setStateInformation (saved.getData(), (int) saved.getSize());
+        plugin.get().setStateInformation (saved.getData(), (int)saved.getSize());
         ASSERT_TRUE (processOneBlock (plugin, "after restoring"));
 
         const auto restoredValues = parameterValuesInHostState (plugin.saveState());
         for (const auto& parameter : pluginParameters)
-            EXPECT_EQ (restoredValues.at (parameter.id), savedValues.at (parameter.id)) << "round " << round << ", " << parameter.id;
+            EXPECT_EQ (restoredValues.at (parameter.id), savedValues.at (parameter.id))
+                << "round " << round << ", " << parameter.id;
     }
 }
 
@@ -98,26 +100,30 @@ TEST_F (StressThreadsState, StateSetFromABackgroundThreadWhileTheEditorOpens)
         states.push_back (plugin.saveState());
     }
 
-    std::atomic<bool> audioFailed { false };
-    BackgroundLoop audio ([&] {
-        if (! audioFailed.load() && ! processOneBlock (plugin, "audio while states and editors come and go"))
-            audioFailed.store (true);
-        std::this_thread::yield();
-    });
+    std::atomic<bool> audioFailed{false};
+    BackgroundLoop audio (
+        [&]
+        {
+            if (! audioFailed.load() && ! processOneBlock (plugin, "audio while states and editors come and go"))
+                audioFailed.store (true);
+            std::this_thread::yield();
+        });
 
     // The framework's host passes a state call from another thread through the message
     // manager's lock, so the message thread must keep dispatching meanwhile.
-    std::atomic<int> restores { 0 };
+    std::atomic<int> restores{0};
     const int totalRestores = 100 * soakFactor();
-    std::thread restorer ([&] {
-        for (int i = 0; i < totalRestores; ++i)
+    std::thread restorer (
+        [&]
         {
-            const auto& state = states[(size_t) i % states.size()];
-            plugin.get().setStateInformation (state.getData(), (int) state.getSize());
-            restores.fetch_add (1);
-            std::this_thread::sleep_for (std::chrono::milliseconds (2));
-        }
-    });
+            for (int i = 0; i < totalRestores; ++i)
+            {
+                const auto& state = states[(size_t)i % states.size()];
+                plugin.get().setStateInformation (state.getData(), (int)state.getSize());
+                restores.fetch_add (1);
+                std::this_thread::sleep_for (std::chrono::milliseconds (2));
+            }
+        });
 
     int editorsOpened = 0;
     while (restores.load() < totalRestores)
@@ -139,7 +145,7 @@ TEST_F (StressThreadsState, StateSetFromABackgroundThreadWhileTheEditorOpens)
     // The last state set is the one the plug-in holds.
     ASSERT_TRUE (processOneBlock (plugin, "after the restores"));
     EXPECT_EQ (parameterValuesInHostState (plugin.saveState()),
-               parameterValuesInHostState (states[(size_t) (totalRestores - 1) % states.size()]));
+               parameterValuesInHostState (states[(size_t)(totalRestores - 1) % states.size()]));
     std::cout << "[ state ] " << totalRestores << " background restores while " << editorsOpened << " editors opened\n";
 }
 
@@ -150,19 +156,21 @@ TEST_F (StressThreadsState, StatesTakenFromAnotherInstanceWhileItProcesses)
     ASSERT_TRUE (source.setSidechainEnabled (true));
     source.get().prepareToPlay (48000.0, 64);
 
-    std::atomic<bool> audioFailed { false };
+    std::atomic<bool> audioFailed{false};
     juce::AudioBuffer<float> sourceBlock (4, 64);
     std::int64_t sourceSamples = 0;
-    BackgroundLoop audio ([&] {
-        thread_local std::mt19937 random (29);
-        for (const int index : indices)
-            if (random() % 3 == 0)
-                source.setParameter (index, std::uniform_real_distribution<float> (0.0f, 1.0f) (random));
-        fillInputs (sourceBlock, 64, 48000.0, sourceSamples, true);
-        sourceSamples += 64;
-        if (! audioFailed.load() && ! processChecked (source, sourceBlock, "source instance"))
-            audioFailed.store (true);
-    });
+    BackgroundLoop audio (
+        [&]
+        {
+            thread_local std::mt19937 random (29);
+            for (const int index : indices)
+                if (random() % 3 == 0)
+                    source.setParameter (index, std::uniform_real_distribution<float> (0.0f, 1.0f) (random));
+            fillInputs (sourceBlock, 64, 48000.0, sourceSamples, true);
+            sourceSamples += 64;
+            if (! audioFailed.load() && ! processChecked (source, sourceBlock, "source instance"))
+                audioFailed.store (true);
+        });
 
     const int transfers = 50 * soakFactor();
     for (int i = 0; i < transfers && ! audioFailed.load(); ++i)
@@ -171,14 +179,14 @@ TEST_F (StressThreadsState, StatesTakenFromAnotherInstanceWhileItProcesses)
         const auto values = parameterValuesInHostState (state);
         expectCompleteAndInRange (values, "state taken while processing");
 
-        plugin.get().setStateInformation (state.getData(), (int) state.getSize());
+        plugin.get().setStateInformation (state.getData(), (int)state.getSize());
         ASSERT_TRUE (processOneBlock (plugin, "after taking the state"));
         EXPECT_EQ (parameterValuesInHostState (plugin.saveState()), values) << "transfer " << i;
         juce::MessageManager::getInstance()->runDispatchLoopUntil (2);
     }
     audio.stop();
     EXPECT_FALSE (audioFailed.load());
-    std::cout << "[ state ] " << transfers << " states taken from an instance while it processed "
-              << audio.getRounds() << " blocks\n";
+    std::cout << "[ state ] " << transfers << " states taken from an instance while it processed " << audio.getRounds()
+              << " blocks\n";
 }
 } // namespace

@@ -16,8 +16,8 @@ RenderedStream renderStream (HostedPlugin& plugin, double sampleRate, int totalS
     const int numChannels = juce::jmax (4, instance.getTotalNumInputChannels(), instance.getTotalNumOutputChannels());
 
     RenderedStream stream;
-    stream.left.reserve ((size_t) totalSamples);
-    stream.right.reserve ((size_t) totalSamples);
+    stream.left.reserve ((size_t)totalSamples);
+    stream.right.reserve ((size_t)totalSamples);
     juce::AudioBuffer<float> storage (numChannels, 8192);
 
     for (int done = 0; done < totalSamples;)

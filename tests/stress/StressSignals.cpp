@@ -54,8 +54,8 @@ std::string findOutputFault (const juce::AudioBuffer<float>& buffer, int numChan
 float mainSample (double sampleRate, std::int64_t index, int channel)
 {
     const double t = static_cast<double> (index) / usableRate (sampleRate);
-    const double tones = 0.3 * std::sin (twoPi * 55.0 * t + channel) + 0.2 * std::sin (twoPi * 700.0 * t)
-                         + 0.15 * std::sin (twoPi * 4100.0 * t + 0.5 * channel);
+    const double tones = 0.3 * std::sin (twoPi * 55.0 * t + channel) + 0.2 * std::sin (twoPi * 700.0 * t) +
+                         0.15 * std::sin (twoPi * 4100.0 * t + 0.5 * channel);
     return static_cast<float> (tones) + 0.1f * noiseAt (index, channel);
 }
 

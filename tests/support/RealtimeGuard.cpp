@@ -54,7 +54,7 @@ struct ThreadCounts
     bool resolving;
 };
 
-thread_local ThreadCounts threadCounts {};
+thread_local ThreadCounts threadCounts{};
 
 // GOUGE_REALTIME_TRAP=1 stops the process (SIGTRAP) at the first counted call, so a debugger shows who made it.
 bool trapOnCountedCall = false;
@@ -149,9 +149,9 @@ RealtimeGuard::~RealtimeGuard() { --threadCounts.guardDepth; }
 RealtimeCounts RealtimeGuard::getCounts() const noexcept
 {
     const auto& counts = threadCounts;
-    return { counts.allocations - startAllocations, counts.loaderAllocations - startLoaderAllocations,
-             counts.deallocations - startDeallocations,
-             counts.locks - startLocks, counts.libraryLocks - startLibraryLocks, counts.numMutexes };
+    return {counts.allocations - startAllocations,     counts.loaderAllocations - startLoaderAllocations,
+            counts.deallocations - startDeallocations, counts.locks - startLocks,
+            counts.libraryLocks - startLibraryLocks,   counts.numMutexes};
 }
 
 bool allocationsAreInterposed() noexcept
@@ -177,12 +177,12 @@ bool locksAreCounted() noexcept
 // The C library's functions, found behind ours with dlsym (RTLD_NEXT).
 namespace
 {
-using MallocFunction = void* (*) (std::size_t);
-using CallocFunction = void* (*) (std::size_t, std::size_t);
-using ReallocFunction = void* (*) (void*, std::size_t);
+using MallocFunction = void* (*)(std::size_t);
+using CallocFunction = void* (*)(std::size_t, std::size_t);
+using ReallocFunction = void* (*)(void*, std::size_t);
 using FreeFunction = void (*) (void*);
 using PosixMemalignFunction = int (*) (void**, std::size_t, std::size_t);
-using AlignedAllocFunction = void* (*) (std::size_t, std::size_t);
+using AlignedAllocFunction = void* (*)(std::size_t, std::size_t);
 using MutexFunction = int (*) (pthread_mutex_t*);
 
 struct LibraryFunctions
@@ -198,10 +198,9 @@ struct LibraryFunctions
     std::atomic<bool> resolved;
 };
 
-LibraryFunctions library {};
+LibraryFunctions library{};
 
-template <typename Function>
-Function lookUp (const char* name) noexcept
+template <typename Function> Function lookUp (const char* name) noexcept
 {
     return reinterpret_cast<Function> (dlsym (RTLD_NEXT, name));
 }
@@ -213,7 +212,7 @@ struct BootstrapArena
     std::atomic<std::size_t> used;
 };
 
-BootstrapArena arena {};
+BootstrapArena arena{};
 
 [[maybe_unused]] bool isFromArena (const void* pointer) noexcept
 {
@@ -293,98 +292,98 @@ int findLoaderCode (dl_phdr_info* info, std::size_t, void*)
 extern "C"
 {
 #if ! GOUGE_SANITIZER_OWNS_LOCKS
-int pthread_mutex_lock (pthread_mutex_t* mutex)
-{
-    if (! resolveLibrary())
-        return 0; // only while the loader resolves our own symbols, single-threaded
+    int pthread_mutex_lock (pthread_mutex_t* mutex)
+    {
+        if (! resolveLibrary())
+            return 0; // only while the loader resolves our own symbols, single-threaded
 
-    countLock (mutex, __builtin_return_address (0));
-    return library.mutexLock.load (std::memory_order_relaxed) (mutex);
-}
+        countLock (mutex, __builtin_return_address (0));
+        return library.mutexLock.load (std::memory_order_relaxed) (mutex);
+    }
 
-int pthread_mutex_trylock (pthread_mutex_t* mutex)
-{
-    if (! resolveLibrary())
-        return 0;
+    int pthread_mutex_trylock (pthread_mutex_t* mutex)
+    {
+        if (! resolveLibrary())
+            return 0;
 
-    countLock (mutex, __builtin_return_address (0));
-    return library.mutexTrylock.load (std::memory_order_relaxed) (mutex);
-}
+        countLock (mutex, __builtin_return_address (0));
+        return library.mutexTrylock.load (std::memory_order_relaxed) (mutex);
+    }
 #endif
 
 #if ! GOUGE_SANITIZER_OWNS_MALLOC
-void* malloc (std::size_t size)
-{
-    if (! resolveLibrary())
-        return arenaAllocate (size);
-
-    countAllocation (__builtin_return_address (0));
-    return library.malloc.load (std::memory_order_relaxed) (size);
-}
-
-void* calloc (std::size_t count, std::size_t size)
-{
-    if (! resolveLibrary())
+    void* malloc (std::size_t size)
     {
-        if (size != 0 && count > static_cast<std::size_t> (-1) / size)
-            return nullptr;
-        return arenaAllocate (count * size); // the arena is static, hence already zero
+        if (! resolveLibrary())
+            return arenaAllocate (size);
+
+        countAllocation (__builtin_return_address (0));
+        return library.malloc.load (std::memory_order_relaxed) (size);
     }
 
-    countAllocation (__builtin_return_address (0));
-    return library.calloc.load (std::memory_order_relaxed) (count, size);
-}
-
-void free (void* pointer)
-{
-    if (pointer == nullptr || isFromArena (pointer))
-        return;
-
-    resolveLibrary();
-    countDeallocation();
-    library.free.load (std::memory_order_relaxed) (pointer);
-}
-
-void* realloc (void* pointer, std::size_t size)
-{
-    if (pointer != nullptr && isFromArena (pointer))
+    void* calloc (std::size_t count, std::size_t size)
     {
-        void* moved = malloc (size);
-        if (moved != nullptr)
+        if (! resolveLibrary())
         {
-            const auto oldSize = arenaBlockSize (pointer);
-            std::memcpy (moved, pointer, oldSize < size ? oldSize : size);
+            if (size != 0 && count > static_cast<std::size_t> (-1) / size)
+                return nullptr;
+            return arenaAllocate (count * size); // the arena is static, hence already zero
         }
-        return moved;
+
+        countAllocation (__builtin_return_address (0));
+        return library.calloc.load (std::memory_order_relaxed) (count, size);
     }
 
-    if (! resolveLibrary())
-        return arenaAllocate (size);
-
-    countAllocation (__builtin_return_address (0));
-    return library.realloc.load (std::memory_order_relaxed) (pointer, size);
-}
-
-int posix_memalign (void** result, std::size_t alignment, std::size_t size)
-{
-    if (! resolveLibrary())
+    void free (void* pointer)
     {
-        *result = arenaAllocate (size, alignment);
-        return *result != nullptr ? 0 : ENOMEM;
+        if (pointer == nullptr || isFromArena (pointer))
+            return;
+
+        resolveLibrary();
+        countDeallocation();
+        library.free.load (std::memory_order_relaxed) (pointer);
     }
 
-    countAllocation (__builtin_return_address (0));
-    return library.posixMemalign.load (std::memory_order_relaxed) (result, alignment, size);
-}
+    void* realloc (void* pointer, std::size_t size)
+    {
+        if (pointer != nullptr && isFromArena (pointer))
+        {
+            void* moved = malloc (size);
+            if (moved != nullptr)
+            {
+                const auto oldSize = arenaBlockSize (pointer);
+                std::memcpy (moved, pointer, oldSize < size ? oldSize : size);
+            }
+            return moved;
+        }
 
-void* aligned_alloc (std::size_t alignment, std::size_t size)
-{
-    if (! resolveLibrary())
-        return arenaAllocate (size, alignment);
+        if (! resolveLibrary())
+            return arenaAllocate (size);
 
-    countAllocation (__builtin_return_address (0));
-    return library.alignedAlloc.load (std::memory_order_relaxed) (alignment, size);
-}
+        countAllocation (__builtin_return_address (0));
+        return library.realloc.load (std::memory_order_relaxed) (pointer, size);
+    }
+
+    int posix_memalign (void** result, std::size_t alignment, std::size_t size)
+    {
+        if (! resolveLibrary())
+        {
+            *result = arenaAllocate (size, alignment);
+            return *result != nullptr ? 0 : ENOMEM;
+        }
+
+        countAllocation (__builtin_return_address (0));
+        return library.posixMemalign.load (std::memory_order_relaxed) (result, alignment, size);
+    }
+
+    void* aligned_alloc (std::size_t alignment, std::size_t size)
+    {
+        if (! resolveLibrary())
+            return arenaAllocate (size, alignment);
+
+        countAllocation (__builtin_return_address (0));
+        return library.alignedAlloc.load (std::memory_order_relaxed) (alignment, size);
+    }
 #endif
 }
 

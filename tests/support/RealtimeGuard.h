@@ -7,9 +7,10 @@ namespace gouge::test
 /** What one thread did while a RealtimeGuard was alive on it. */
 struct RealtimeCounts
 {
-    std::int64_t allocations = 0;   // malloc, calloc, realloc, the aligned forms and every operator new
-    std::int64_t loaderAllocations = 0; // made by the dynamic loader itself (a shared library's thread-local
-                                        // storage, set up lazily the first time a thread touches it); not in allocations
+    std::int64_t allocations = 0; // malloc, calloc, realloc, the aligned forms and every operator new
+    std::int64_t loaderAllocations =
+        0;                          // made by the dynamic loader itself (a shared library's thread-local
+                                    // storage, set up lazily the first time a thread touches it); not in allocations
     std::int64_t deallocations = 0; // free and every operator delete
     std::int64_t locks = 0;         // pthread_mutex_lock and pthread_mutex_trylock
     std::int64_t libraryLocks = 0;  // those of them called from outside this executable (a loaded plug-in)

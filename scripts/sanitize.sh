@@ -35,6 +35,8 @@ esac
 
 "$repo/scripts/bootstrap.sh"
 
+# The bundle step loads the sanitized plug-in into JUCE's plain helper program: let its runtime start late.
+export ASAN_OPTIONS="verify_asan_link_order=0:detect_leaks=0"
 cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DGOUGE_SANITIZE_FLAGS="$flags"
 cmake --build "$build" -j 2 --target "${targets[@]}"
 

@@ -29,7 +29,9 @@
 #endif
 
 #if GOUGE_SANITIZER_OWNS_MALLOC
-#include <sanitizer/allocator_interface.h>
+// The sanitizer runtimes' hook interface (GCC installs no header for it).
+extern "C" int __sanitizer_install_malloc_and_free_hooks (void (*) (const volatile void*, std::size_t),
+                                                          void (*) (const volatile void*));
 #endif
 
 // The linker's bounds of this executable's code: a lock called from outside them comes from

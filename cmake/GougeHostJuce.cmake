@@ -6,7 +6,7 @@ if (NOT TARGET gouge_host_juce)
         PRIVATE
             juce::juce_audio_utils
             juce::juce_audio_processors
-            PkgConfig::GOUGE_CODECS
+            gouge_codecs
         PUBLIC
             juce::juce_recommended_config_flags)
     target_compile_definitions (gouge_host_juce

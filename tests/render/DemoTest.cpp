@@ -52,12 +52,12 @@ TEST (Demo, SignalsAreTheSameOnEveryRun)
         ASSERT_EQ (first.kick.getSample (0, i), second.kick.getSample (0, i));
     }
 
-    EXPECT_EQ (first.kickOnsets.size(), 20u);
+    EXPECT_EQ (first.kickOnsets.size(), 12u);
     EXPECT_GT (first.bass.getMagnitude (0, 0, first.bass.getNumSamples()), 0.2f);
     EXPECT_LT (first.bass.getMagnitude (0, 0, first.bass.getNumSamples()), 1.0f);
     EXPECT_LT (first.kick.getMagnitude (0, 0, first.kick.getNumSamples()), 1.0f);
     // Between kicks the sidechain is silent: every cut there comes from the kicks.
-    EXPECT_EQ (first.kick.getMagnitude (0, (int) (0.4 * DemoSignals::sampleRate), (int) (0.09 * DemoSignals::sampleRate)), 0.0f);
+    EXPECT_EQ (first.kick.getMagnitude (0, (int) (0.25 * DemoSignals::sampleRate), (int) (0.7 * DemoSignals::sampleRate)), 0.0f);
 }
 
 TEST (Demo, KickCutsTheLowBandsFarMoreThanTheRest)
@@ -66,7 +66,7 @@ TEST (Demo, KickCutsTheLowBandsFarMoreThanTheRest)
     const auto summary = summariseDemo (demo.signals, demo.signals.bass, demo.output, demo.history);
     std::cout << summary.describe();
 
-    EXPECT_EQ (summary.numKicks, 20);
+    EXPECT_EQ (summary.numKicks, 12);
     EXPECT_GT (summary.numLowBands, 3);
     EXPECT_GT (summary.lowBandsCutDb, 3.0f);
     EXPECT_GT (summary.lowBandsCutDb, 3.0f * summary.upperBandsCutDb + 1.0f);
@@ -97,7 +97,7 @@ TEST (Demo, SummaryMeasuresWhatItNames)
     EXPECT_NEAR (summary.bassDropElsewhereDb, 0.0f, 0.6f);
     EXPECT_FLOAT_EQ (summary.lowBandsCutDb, 4.0f);
     EXPECT_FLOAT_EQ (summary.upperBandsCutDb, 4.0f);
-    EXPECT_NEAR (summary.kickSoundingSeconds, 20 * DemoSignals::kickSoundingSeconds, 0.01);
+    EXPECT_NEAR (summary.kickSoundingSeconds, 12 * DemoSignals::kickSoundingSeconds, 0.01);
 }
 
 TEST (Demo, CutMapShowsTheKicksInTheLowBands)
@@ -107,12 +107,17 @@ TEST (Demo, CutMapShowsTheKicksInTheLowBands)
     const auto image = painter.paint();
     const auto map = CutMapPainter::mapArea();
 
-    // Brightness at the first kick, 60 ms after its onset, in the lowest band row and in the top one.
+    // At the first kick, 60 ms after its onset: the kick's band (72 Hz, band 5) bright, the top band dark.
     const int x = map.getX() + juce::roundToInt (0.06 / demo.history.durationSeconds() * map.getWidth());
-    const auto lowBand = image.getPixelAt (x, map.getBottom() - 8);
-    const auto topBand = image.getPixelAt (x, map.getY() + 8);
+    const int rowHeight = map.getHeight() / 32;
+    const auto kickBand = image.getPixelAt (x, map.getBottom() - 5 * rowHeight - rowHeight / 2);
+    const auto topBand = image.getPixelAt (x, map.getY() + rowHeight / 2);
+    const auto firstFrame = (size_t) (0.06 / demo.history.frameSeconds);
 
-    EXPECT_GT (lowBand.getPerceivedBrightness(), topBand.getPerceivedBrightness() + 0.15f);
+    EXPECT_GT (demo.history.frames[firstFrame].cutDb[5], 6.0f);
+    EXPECT_GT (kickBand.getPerceivedBrightness(), topBand.getPerceivedBrightness() + 0.3f)
+        << kickBand.toDisplayString (true) << " " << topBand.toDisplayString (true);
+    EXPECT_LT (demo.history.frames[firstFrame].cutDb[31], 0.5f);
 }
 
 TEST (Demo, ExecutableWritesTheFolderAndPrintsTheSummary)

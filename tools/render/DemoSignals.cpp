@@ -15,9 +15,11 @@ constexpr double bassNotesHz[] = { 41.20, 41.20, 49.00, 41.20, 55.00, 55.00, 49.
 constexpr int bassHarmonics = 8;
 constexpr float bassLevel = 0.3f;
 
-// Four on the floor, with the last beat of bars 2 and 4 moved half a beat late.
-constexpr double kickBeats[] = { 0, 1, 2, 3, 4, 5, 6, 7.5, 8, 9, 10, 11, 12, 13, 14, 15.5, 16, 17, 18, 19 };
-constexpr double kickLengthSeconds = 0.35;
+// On the first and third beat of each bar, with a push before bars 3 and 5: room between the
+// hits, so the bass can be heard coming back.
+constexpr double kickBeats[] = { 0, 2, 4, 6, 7.5, 8, 10, 12, 14, 15.5, 16, 18 };
+constexpr double kickLengthSeconds = 0.22;
+constexpr double kickFadeSeconds = 0.02;
 constexpr float kickLevel = 0.9f;
 
 void addBassNote (juce::AudioBuffer<float>& bass, int start, int length, double frequencyHz)
@@ -49,9 +51,10 @@ void addKick (juce::AudioBuffer<float>& kick, int start)
     for (int i = 0; i < length && start + i < kick.getNumSamples(); ++i)
     {
         const double t = i / rate;
-        // The pitch falls from 150 Hz to 45 Hz; the body decays over about a tenth of a second.
+        // The pitch falls from 150 Hz to 45 Hz; the body decays within a fifth of a second.
         const double frequencyHz = 45.0 + 105.0 * std::exp (-t / 0.03);
-        const double envelope = std::min (1.0, t / 0.002) * std::exp (-t / 0.12);
+        const double fadeOut = std::min (1.0, (kickLengthSeconds - t) / kickFadeSeconds);
+        const double envelope = std::min (1.0, t / 0.002) * std::exp (-t / 0.05) * fadeOut;
         samples[start + i] += (float) (kickLevel * envelope * std::sin (phase));
         phase += twoPi * frequencyHz / rate;
     }
@@ -76,6 +79,7 @@ DemoSignals synthesiseDemo()
     demo.kick.setSize (1, numSamples);
     demo.bass.clear();
     demo.kick.clear();
+    demo.kickOnsets.reserve (std::size (kickBeats));
 
     const int eighth = (int) (beatSeconds * 0.5 * DemoSignals::sampleRate);
     for (int note = 0; note * eighth < numSamples; ++note)

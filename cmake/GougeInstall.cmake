@@ -16,17 +16,17 @@ else ()
 endif ()
 
 set (GOUGE_VST3_INSTALL_DIR "${gouge_default_vst3_dir}" CACHE PATH "Folder the VST3 bundle is installed into")
-install (DIRECTORY "$<TARGET_PROPERTY:VornikGouge_VST3,JUCE_PLUGIN_ARTEFACT_FILE>"
+install (DIRECTORY "$<GENEX_EVAL:$<TARGET_PROPERTY:VornikGouge_VST3,JUCE_PLUGIN_ARTEFACT_FILE>>"
          DESTINATION "${GOUGE_VST3_INSTALL_DIR}" COMPONENT plugins USE_SOURCE_PERMISSIONS)
 
 if (TARGET VornikGouge_LV2)
     set (GOUGE_LV2_INSTALL_DIR "${gouge_default_lv2_dir}" CACHE PATH "Folder the LV2 bundle is installed into")
-    install (DIRECTORY "$<TARGET_PROPERTY:VornikGouge_LV2,JUCE_PLUGIN_ARTEFACT_FILE>"
+    install (DIRECTORY "$<GENEX_EVAL:$<TARGET_PROPERTY:VornikGouge_LV2,JUCE_PLUGIN_ARTEFACT_FILE>>"
              DESTINATION "${GOUGE_LV2_INSTALL_DIR}" COMPONENT plugins USE_SOURCE_PERMISSIONS)
 endif ()
 
 if (TARGET VornikGouge_AU)
     set (GOUGE_AU_INSTALL_DIR "${gouge_default_au_dir}" CACHE PATH "Folder the AU component is installed into")
-    install (DIRECTORY "$<TARGET_PROPERTY:VornikGouge_AU,JUCE_PLUGIN_ARTEFACT_FILE>"
+    install (DIRECTORY "$<GENEX_EVAL:$<TARGET_PROPERTY:VornikGouge_AU,JUCE_PLUGIN_ARTEFACT_FILE>>"
              DESTINATION "${GOUGE_AU_INSTALL_DIR}" COMPONENT plugins USE_SOURCE_PERMISSIONS)
 endif ()

@@ -155,3 +155,34 @@ TEST (RenderOutput, SidechainAtAnotherRateIsResampledToTheMainRate)
     EXPECT_GT (largestDifference, 0.05f) << "the resampled sidechain made no cut";
 }
 } // namespace gouge::render
+
+namespace gouge::render
+{
+TEST (RenderOutput, ReadsFlacAndAiff)
+{
+    const auto folder = test::freshOutputFolder ("formats");
+    const int length = (int) (rate * 0.6);
+    const auto writeWith = [] (juce::AudioFormat& format, const juce::File& file, const juce::AudioBuffer<float>& samples) {
+        std::unique_ptr<juce::AudioFormatWriter> writer (
+            format.createWriterFor (file.createOutputStream().release(), rate, (unsigned int) samples.getNumChannels(), 24, {}, 0));
+        ASSERT_NE (writer, nullptr) << format.getFormatName();
+        writer->writeFromAudioSampleBuffer (samples, 0, samples.getNumSamples());
+    };
+
+    juce::FlacAudioFormat flac;
+    juce::AiffAudioFormat aiff;
+    writeWith (flac, folder.getChildFile ("bass.flac"), test::makeBass (2, length, rate));
+    writeWith (aiff, folder.getChildFile ("kick.aiff"), test::makeKicks (1, length, rate));
+
+    const auto run = test::runRenderer ({ "--main", folder.getChildFile ("bass.flac").getFullPathName(), "--sidechain",
+                                          folder.getChildFile ("kick.aiff").getFullPathName(), "--out",
+                                          folder.getChildFile ("out.wav").getFullPathName(), "--float", "--quiet",
+                                          "--amount", "60", "--release", "150" });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+
+    // The decoded 24-bit samples are what the processor was given.
+    const auto expected = processLikeAHost (test::readAudio (folder.getChildFile ("bass.flac")),
+                                            toStereo (test::readAudio (folder.getChildFile ("kick.aiff"))), 512, 60.0f, 150.0f);
+    expectSameSamples (test::readAudio (folder.getChildFile ("out.wav")), expected, 2, 0.0f, "flac against aiff");
+}
+} // namespace gouge::render

@@ -53,8 +53,8 @@ std::optional<double> parseNumber (const juce::String& text)
 
 bool isValueOption (const juce::String& name)
 {
-    static const juce::StringArray fileOptions { "--main", "--sidechain", "--out", "--cut-map", "--snapshot", "--at", "--demo" };
-    return fileOptions.contains (name) || findParameterOption (name) != nullptr;
+    static const juce::StringArray valueOptions { "--main", "--sidechain", "--out", "--cut-map", "--snapshot", "--at", "--demo" };
+    return valueOptions.contains (name) || findParameterOption (name) != nullptr;
 }
 
 juce::String applyValueOption (RenderOptions& options, const juce::String& name, const juce::String& value,

@@ -186,3 +186,34 @@ TEST (RenderOutput, ReadsFlacAndAiff)
     expectSameSamples (test::readAudio (folder.getChildFile ("out.wav")), expected, 2, 0.0f, "flac against aiff");
 }
 } // namespace gouge::render
+
+namespace gouge::render
+{
+TEST (RenderProgress, LongRendersReportTheirSpeedUnlessQuiet)
+{
+    const auto folder = test::freshOutputFolder ("progress");
+    const auto makeFiles = [&] (const juce::String& name, double seconds) {
+        const int length = (int) (rate * seconds);
+        test::writeWav (folder.getChildFile (name + "-main.wav"), test::makeBass (1, length, rate), rate);
+        test::writeWav (folder.getChildFile (name + "-kick.wav"), test::makeKicks (1, length, rate), rate);
+    };
+    const auto render = [&] (const juce::String& name, bool quiet) {
+        juce::StringArray arguments { "--main", folder.getChildFile (name + "-main.wav").getFullPathName(),
+                                      "--sidechain", folder.getChildFile (name + "-kick.wav").getFullPathName(),
+                                      "--out", folder.getChildFile (name + "-out.wav").getFullPathName(), "--force" };
+        if (quiet)
+            arguments.add ("--quiet");
+        return test::runRenderer (arguments);
+    };
+    makeFiles ("long", 6.0);
+    makeFiles ("short", 1.0);
+
+    const auto longRun = render ("long", false);
+    EXPECT_EQ (longRun.exitCode, 0);
+    EXPECT_TRUE (longRun.output.startsWith ("gouge-render: rendered 6.0 s of audio in ")) << longRun.output;
+    EXPECT_TRUE (longRun.output.trimEnd().endsWith ("x real time)")) << longRun.output;
+
+    EXPECT_TRUE (render ("long", true).output.isEmpty());
+    EXPECT_TRUE (render ("short", false).output.isEmpty());
+}
+} // namespace gouge::render

@@ -11,8 +11,15 @@
 #include "engine/ParameterIds.h"
 #include "engine/VornikGougeProcessor.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <ostream>
+
+#if JUCE_WINDOWS
+ #include <io.h>
+#else
+ #include <unistd.h>
+#endif
 
 namespace gouge::render
 {
@@ -86,18 +93,29 @@ Failure checkOutputs (const std::vector<NamedFile>& inputs, const std::vector<Na
     return {};
 }
 
-/** The progress line on standard error: percent and speed, at most a few times a second. */
+bool standardErrorIsTerminal()
+{
+#if JUCE_WINDOWS
+    return _isatty (_fileno (stderr)) != 0;
+#else
+    return isatty (fileno (stderr)) != 0;
+#endif
+}
+
+/** The progress line on standard error: percent and speed, at most a few times a second
+    while a terminal shows it, then one closing line with the speed. */
 class ProgressLine
 {
 public:
     ProgressLine (std::ostream& stream, bool enabled, double audioSeconds)
-        : err (stream), shown (enabled && audioSeconds > progressAboveSeconds), totalSeconds (audioSeconds)
+        : err (stream), shown (enabled && audioSeconds > progressAboveSeconds), totalSeconds (audioSeconds),
+          updating (shown && standardErrorIsTerminal())
     {
     }
 
     void update (double doneSeconds, double elapsedSeconds)
     {
-        if (! shown || elapsedSeconds - lastShownSeconds < 0.2)
+        if (! updating || elapsedSeconds - lastShownSeconds < 0.2)
             return;
 
         lastShownSeconds = elapsedSeconds;
@@ -108,7 +126,7 @@ public:
     void finish (double elapsedSeconds)
     {
         if (shown)
-            err << "\r" << programName << ": rendered " << juce::String (totalSeconds, 1) << " s of audio in "
+            err << (updating ? "\r" : "") << programName << ": rendered " << juce::String (totalSeconds, 1) << " s of audio in "
                 << juce::String (elapsedSeconds, 2) << " s (" << speed (totalSeconds, elapsedSeconds)
                 << "x real time)\n"
                 << std::flush;
@@ -123,6 +141,7 @@ private:
     std::ostream& err;
     bool shown;
     double totalSeconds;
+    bool updating;
     double lastShownSeconds = -1.0;
 };
 

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #if JUCE_LINUX || JUCE_MAC
- #include <sys/stat.h>
+#include <sys/stat.h>
 #endif
 
 namespace gouge::render
@@ -56,7 +56,8 @@ protected:
     juce::StringArray render (const juce::String& main, const juce::String& sidechain, const juce::String& out,
                               const juce::StringArray& more = {}) const
     {
-        juce::StringArray arguments { "--main", path (main), "--sidechain", path (sidechain), "--out", path (out), "--quiet" };
+        juce::StringArray arguments{"--main", path (main), "--sidechain", path (sidechain),
+                                    "--out",  path (out),  "--quiet"};
         arguments.addArray (more);
         return arguments;
     }
@@ -68,16 +69,16 @@ protected:
 TEST_F (BadInput, UnusableInputFiles)
 {
     const std::tuple<const char*, const char*, const char*> cases[] = {
-        { "missing.wav", "kick.wav", "does not exist" },
-        { "main.wav", "missing.wav", "sidechain file '" },
-        { "notes.wav", "kick.wav", "is not an audio file that can be read (WAV, AIFF or FLAC)" },
-        { "main.wav", "notes.wav", "is not an audio file that can be read" },
-        { "empty.wav", "kick.wav", "is empty" },
-        { "main.wav", "empty.wav", "is empty" },
-        { "no-samples.wav", "kick.wav", "holds no audio" },
-        { "three.wav", "kick.wav", "has 3 channels; only mono or stereo files can be used" },
-        { "main.wav", "three.wav", "has 3 channels" },
-        { "folder.wav", "kick.wav", "is a folder, not an audio file" },
+        {"missing.wav", "kick.wav", "does not exist"},
+        {"main.wav", "missing.wav", "sidechain file '"},
+        {"notes.wav", "kick.wav", "is not an audio file that can be read (WAV, AIFF or FLAC)"},
+        {"main.wav", "notes.wav", "is not an audio file that can be read"},
+        {"empty.wav", "kick.wav", "is empty"},
+        {"main.wav", "empty.wav", "is empty"},
+        {"no-samples.wav", "kick.wav", "holds no audio"},
+        {"three.wav", "kick.wav", "has 3 channels; only mono or stereo files can be used"},
+        {"main.wav", "three.wav", "has 3 channels"},
+        {"folder.wav", "kick.wav", "is a folder, not an audio file"},
     };
 
     for (const auto& [main, sidechain, message] : cases)
@@ -86,31 +87,32 @@ TEST_F (BadInput, UnusableInputFiles)
 
 TEST_F (BadInput, OutOfRangeValuesNameTheAllowedRange)
 {
-    const auto withMore = [this] (const juce::StringArray& more) {
-        return render ("main.wav", "kick.wav", "out-folder/out.wav", more);
-    };
-    expectRefused (withMore ({ "--amount", "150" }), "--amount 150 is outside the allowed range 0..100 %", exitUsage);
-    expectRefused (withMore ({ "--release", "2" }), "--release 2 is outside the allowed range 5..1000 ms", exitUsage);
-    expectRefused (withMore ({ "--snapshot", path ("out-folder/ed.png"), "--at", "9" }),
+    const auto withMore = [this] (const juce::StringArray& more)
+    { return render ("main.wav", "kick.wav", "out-folder/out.wav", more); };
+    expectRefused (withMore ({"--amount", "150"}), "--amount 150 is outside the allowed range 0..100 %", exitUsage);
+    expectRefused (withMore ({"--release", "2"}), "--release 2 is outside the allowed range 5..1000 ms", exitUsage);
+    expectRefused (withMore ({"--snapshot", path ("out-folder/ed.png"), "--at", "9"}),
                    "--at 9 is outside the main file's length 0..0.1 s", exitUsage);
 }
 
 TEST_F (BadInput, OutputsThatWouldHarmAnInputOrAnotherFile)
 {
     expectRefused (render ("main.wav", "kick.wav", "main.wav"), "is the same file as --main", exitUsage);
-    expectRefused (render ("main.wav", "kick.wav", "out-folder/../kick.wav"), "is the same file as --sidechain", exitUsage);
-    expectRefused (render ("main.wav", "kick.wav", "out-folder/out.wav", { "--cut-map", path ("main.wav") }),
+    expectRefused (render ("main.wav", "kick.wav", "out-folder/../kick.wav"), "is the same file as --sidechain",
+                   exitUsage);
+    expectRefused (render ("main.wav", "kick.wav", "out-folder/out.wav", {"--cut-map", path ("main.wav")}),
                    "is the same file as --main", exitUsage);
-    expectRefused (render ("main.wav", "kick.wav", "out-folder/out.wav", { "--cut-map", path ("out-folder/out.wav") }),
+    expectRefused (render ("main.wav", "kick.wav", "out-folder/out.wav", {"--cut-map", path ("out-folder/out.wav")}),
                    "--cut-map and --out name the same file", exitUsage);
-    expectRefused (render ("main.wav", "kick.wav", "existing.wav"), "already exists (use --force to replace it)", exitFailure);
+    expectRefused (render ("main.wav", "kick.wav", "existing.wav"), "already exists (use --force to replace it)",
+                   exitFailure);
     expectRefused (render ("main.wav", "kick.wav", "no-such-folder/out.wav"), "does not exist", exitFailure);
     expectRefused (render ("main.wav", "kick.wav", "out-folder"), "is a folder", exitFailure);
 }
 
 TEST_F (BadInput, ExistingOutputIsReplacedWithForce)
 {
-    const auto run = test::runRenderer (render ("main.wav", "kick.wav", "existing.wav", { "--force" }));
+    const auto run = test::runRenderer (render ("main.wav", "kick.wav", "existing.wav", {"--force"}));
     ASSERT_EQ (run.exitCode, 0) << run.output;
     EXPECT_EQ (test::readAudio (file ("existing.wav")).getNumSamples(), 4800);
 }

@@ -44,7 +44,7 @@ TEST (Demo, SignalsAreTheSameOnEveryRun)
 {
     const auto first = synthesiseDemo();
     const auto second = synthesiseDemo();
-    ASSERT_EQ (first.bass.getNumSamples(), (int) (DemoSignals::sampleRate * DemoSignals::lengthSeconds));
+    ASSERT_EQ (first.bass.getNumSamples(), (int)(DemoSignals::sampleRate * DemoSignals::lengthSeconds));
 
     for (int i = 0; i < first.bass.getNumSamples(); ++i)
     {
@@ -57,7 +57,8 @@ TEST (Demo, SignalsAreTheSameOnEveryRun)
     EXPECT_LT (first.bass.getMagnitude (0, 0, first.bass.getNumSamples()), 1.0f);
     EXPECT_LT (first.kick.getMagnitude (0, 0, first.kick.getNumSamples()), 1.0f);
     // Between kicks the sidechain is silent: every cut there comes from the kicks.
-    EXPECT_EQ (first.kick.getMagnitude (0, (int) (0.25 * DemoSignals::sampleRate), (int) (0.7 * DemoSignals::sampleRate)), 0.0f);
+    EXPECT_EQ (first.kick.getMagnitude (0, (int)(0.25 * DemoSignals::sampleRate), (int)(0.7 * DemoSignals::sampleRate)),
+               0.0f);
 }
 
 TEST (Demo, KickCutsTheLowBandsFarMoreThanTheRest)
@@ -83,7 +84,7 @@ TEST (Demo, SummaryMeasuresWhatItNames)
         if (demo.signals.kickSoundsAt (i))
             halved.setSample (0, i, 0.5f * halved.getSample (0, i));
 
-    CutHistory history { 512 / DemoSignals::sampleRate, {} };
+    CutHistory history{512 / DemoSignals::sampleRate, {}};
     for (int frame = 0; frame * 512 < halved.getNumSamples(); ++frame)
     {
         CutFrame cuts;
@@ -112,7 +113,7 @@ TEST (Demo, CutMapShowsTheKicksInTheLowBands)
     const int rowHeight = map.getHeight() / 32;
     const auto kickBand = image.getPixelAt (x, map.getBottom() - 5 * rowHeight - rowHeight / 2);
     const auto topBand = image.getPixelAt (x, map.getY() + rowHeight / 2);
-    const auto firstFrame = (size_t) (0.06 / demo.history.frameSeconds);
+    const auto firstFrame = (size_t)(0.06 / demo.history.frameSeconds);
 
     EXPECT_GT (demo.history.frames[firstFrame].cutDb[5], 6.0f);
     EXPECT_GT (kickBand.getPerceivedBrightness(), topBand.getPerceivedBrightness() + 0.3f)
@@ -123,13 +124,13 @@ TEST (Demo, CutMapShowsTheKicksInTheLowBands)
 TEST (Demo, ExecutableWritesTheFolderAndPrintsTheSummary)
 {
     const auto folder = test::freshOutputFolder ("demo");
-    const auto run = test::runRenderer ({ "--demo", folder.getFullPathName(), "--quiet" }, test::Capture::standardOutput);
+    const auto run = test::runRenderer ({"--demo", folder.getFullPathName(), "--quiet"}, test::Capture::standardOutput);
     ASSERT_EQ (run.exitCode, 0) << run.output;
 
     EXPECT_TRUE (run.output.contains ("average cut in the low bands")) << run.output;
     EXPECT_TRUE (run.output.contains ("while the kick sounds")) << run.output;
     EXPECT_EQ (test::fileNamesIn (folder),
-               juce::StringArray ({ "bass-ducked.wav", "bass.wav", "cut-map.png", "editor.png", "kick.wav" }));
+               juce::StringArray ({"bass-ducked.wav", "bass.wav", "cut-map.png", "editor.png", "kick.wav"}));
 
     const auto cutMap = juce::ImageFileFormat::loadFrom (folder.getChildFile ("cut-map.png"));
     EXPECT_EQ (cutMap.getWidth(), CutMapPainter::imageWidth);
@@ -142,13 +143,13 @@ TEST (Demo, ExecutableWritesTheFolderAndPrintsTheSummary)
     const auto ducked = test::readAudio (folder.getChildFile ("bass-ducked.wav"), &rate);
     EXPECT_EQ (rate, DemoSignals::sampleRate);
     EXPECT_EQ (ducked.getNumChannels(), 1);
-    EXPECT_EQ (ducked.getNumSamples(), (int) (DemoSignals::sampleRate * DemoSignals::lengthSeconds));
+    EXPECT_EQ (ducked.getNumSamples(), (int)(DemoSignals::sampleRate * DemoSignals::lengthSeconds));
 
     // A second run into the same folder needs --force, and then replaces the files.
-    const auto again = test::runRenderer ({ "--demo", folder.getFullPathName(), "--quiet" });
+    const auto again = test::runRenderer ({"--demo", folder.getFullPathName(), "--quiet"});
     EXPECT_EQ (again.exitCode, 1);
     EXPECT_TRUE (again.output.contains ("already exists")) << again.output;
-    const auto forced = test::runRenderer ({ "--demo", folder.getFullPathName(), "--quiet", "--force" });
+    const auto forced = test::runRenderer ({"--demo", folder.getFullPathName(), "--quiet", "--force"});
     EXPECT_EQ (forced.exitCode, 0) << forced.output;
 }
 } // namespace gouge::render

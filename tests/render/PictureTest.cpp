@@ -8,9 +8,9 @@ namespace gouge::render
 TEST (CutMap, TimeRunsAcrossAndBandsRunUp)
 {
     // One second of frames; band 3 is cut by 10 dB from 0.25 s to 0.5 s, nothing else.
-    CutHistory history { 0.01, std::vector<CutFrame> (100) };
+    CutHistory history{0.01, std::vector<CutFrame> (100)};
     for (int frame = 25; frame < 50; ++frame)
-        history.frames[(size_t) frame].cutDb[3] = 10.0f;
+        history.frames[(size_t)frame].cutDb[3] = 10.0f;
 
     const CutMapPainter painter (history, 12.0f, "synthetic");
     const auto image = painter.paint();
@@ -19,8 +19,9 @@ TEST (CutMap, TimeRunsAcrossAndBandsRunUp)
 
     const auto map = CutMapPainter::mapArea();
     const int rowHeight = map.getHeight() / 32;
-    const auto pixelAt = [&] (double seconds, int band) {
-        const int x = map.getX() + (int) (seconds * map.getWidth());
+    const auto pixelAt = [&] (double seconds, int band)
+    {
+        const int x = map.getX() + (int)(seconds * map.getWidth());
         const int y = map.getBottom() - band * rowHeight - rowHeight / 2;
         return image.getPixelAt (x, y);
     };
@@ -30,7 +31,8 @@ TEST (CutMap, TimeRunsAcrossAndBandsRunUp)
     EXPECT_EQ (pixelAt (0.37, 2), painter.colourForCut (0.0f));
     EXPECT_EQ (pixelAt (0.1, 3), painter.colourForCut (0.0f));
     EXPECT_EQ (pixelAt (0.8, 3), painter.colourForCut (0.0f));
-    EXPECT_GT (painter.colourForCut (10.0f).getPerceivedBrightness(), painter.colourForCut (0.0f).getPerceivedBrightness());
+    EXPECT_GT (painter.colourForCut (10.0f).getPerceivedBrightness(),
+               painter.colourForCut (0.0f).getPerceivedBrightness());
 
     // The scale shows the same colours: its top is the top cut, its bottom no cut.
     const auto scale = CutMapPainter::scaleArea();
@@ -45,9 +47,9 @@ TEST (CutMap, TimeRunsAcrossAndBandsRunUp)
 
 TEST (CutMap, SidechainLevelIsDrawnBeneath)
 {
-    CutHistory history { 0.01, std::vector<CutFrame> (100) };
+    CutHistory history{0.01, std::vector<CutFrame> (100)};
     for (int frame = 0; frame < 50; ++frame)
-        history.frames[(size_t) frame].sidechainPeakDb = -6.0f;
+        history.frames[(size_t)frame].sidechainPeakDb = -6.0f;
 
     const auto image = CutMapPainter (history, 12.0f, "levels").paint();
     const auto strip = CutMapPainter::sidechainArea();
@@ -63,18 +65,20 @@ TEST (Pictures, ExecutableWritesCutMapAndEditorAtTheChosenMoments)
 {
     constexpr double rate = 48000.0;
     const auto folder = test::freshOutputFolder ("pictures");
-    const int length = (int) (rate * 2.0);
+    const int length = (int)(rate * 2.0);
     test::writeWav (folder.getChildFile ("bass.wav"), test::makeBass (2, length, rate), rate);
     test::writeWav (folder.getChildFile ("kick.wav"), test::makeKicks (2, length, rate), rate);
 
-    const auto renderWithSnapshot = [&] (const juce::String& name, const juce::String& at) {
-        juce::StringArray arguments { "--main", folder.getChildFile ("bass.wav").getFullPathName(),
-                                      "--sidechain", folder.getChildFile ("kick.wav").getFullPathName(),
-                                      "--out", folder.getChildFile (name + ".wav").getFullPathName(),
-                                      "--cut-map", folder.getChildFile (name + "-cut-map.png").getFullPathName(),
-                                      "--snapshot", folder.getChildFile (name + "-editor.png").getFullPathName(), "--quiet" };
+    const auto renderWithSnapshot = [&] (const juce::String& name, const juce::String& at)
+    {
+        juce::StringArray arguments{"--main",      folder.getChildFile ("bass.wav").getFullPathName(),
+                                    "--sidechain", folder.getChildFile ("kick.wav").getFullPathName(),
+                                    "--out",       folder.getChildFile (name + ".wav").getFullPathName(),
+                                    "--cut-map",   folder.getChildFile (name + "-cut-map.png").getFullPathName(),
+                                    "--snapshot",  folder.getChildFile (name + "-editor.png").getFullPathName(),
+                                    "--quiet"};
         if (at.isNotEmpty())
-            arguments.addArray ({ "--at", at });
+            arguments.addArray ({"--at", at});
 
         const auto run = test::runRenderer (arguments);
         EXPECT_EQ (run.exitCode, 0) << name << ": " << run.output;
@@ -91,11 +95,12 @@ TEST (Pictures, ExecutableWritesCutMapAndEditorAtTheChosenMoments)
     EXPECT_EQ (cutMap.getWidth(), CutMapPainter::imageWidth);
 
     // With the kicks switched off by --bypass the editor shows no cut: its picture must differ.
-    juce::StringArray bypassed { "--main", folder.getChildFile ("bass.wav").getFullPathName(),
-                                 "--sidechain", folder.getChildFile ("kick.wav").getFullPathName(),
-                                 "--out", folder.getChildFile ("bypassed.wav").getFullPathName(),
-                                 "--snapshot", folder.getChildFile ("bypassed-editor.png").getFullPathName(),
-                                 "--at", "1.05", "--bypass", "--quiet" };
+    juce::StringArray bypassed{"--main",      folder.getChildFile ("bass.wav").getFullPathName(),
+                               "--sidechain", folder.getChildFile ("kick.wav").getFullPathName(),
+                               "--out",       folder.getChildFile ("bypassed.wav").getFullPathName(),
+                               "--snapshot",  folder.getChildFile ("bypassed-editor.png").getFullPathName(),
+                               "--at",        "1.05",
+                               "--bypass",    "--quiet"};
     ASSERT_EQ (test::runRenderer (bypassed).exitCode, 0);
     const auto quiet = juce::ImageFileFormat::loadFrom (folder.getChildFile ("bypassed-editor.png"));
 

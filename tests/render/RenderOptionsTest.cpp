@@ -1,5 +1,5 @@
-#include "ParameterSettings.h"
 #include "RenderOptions.h"
+#include "ParameterSettings.h"
 #include "engine/ParameterIds.h"
 #include "engine/VornikGougeProcessor.h"
 
@@ -44,18 +44,18 @@ TEST (RenderCommandLine, ReadsFilesParametersAndPictures)
 TEST (RenderCommandLine, RefusesMalformedCommandLines)
 {
     const std::pair<const char*, const char*> cases[] = {
-        { "--main a.wav --sidechain b.wav --out c.wav --loud", "unknown option '--loud'" },
-        { "--main a.wav --sidechain b.wav --out", "--out needs a value" },
-        { "--main a.wav --sidechain b.wav --out c.wav --amount lots", "--amount needs a number, got 'lots'" },
-        { "--main a.wav --sidechain b.wav --out c.wav --amount 12abc", "--amount needs a number, got '12abc'" },
-        { "--main a.wav --sidechain b.wav --out c.wav --attack nan", "--attack needs a number, got 'nan'" },
-        { "--main a.wav --sidechain b.wav --out c.wav --at 2", "--at needs --snapshot" },
-        { "--main a.wav --sidechain b.wav --out c.wav --snapshot s.png --at -1", "--at needs a time in seconds" },
-        { "--sidechain b.wav --out c.wav", "--main is missing" },
-        { "--main a.wav --out c.wav", "--sidechain is missing" },
-        { "--main a.wav --sidechain b.wav", "--out is missing" },
-        { "--demo d --main a.wav", "--demo writes its own files" },
-        { "--main a.wav --sidechain b.wav --out c.wav --force=yes", "--force takes no value" },
+        {"--main a.wav --sidechain b.wav --out c.wav --loud", "unknown option '--loud'"},
+        {"--main a.wav --sidechain b.wav --out", "--out needs a value"},
+        {"--main a.wav --sidechain b.wav --out c.wav --amount lots", "--amount needs a number, got 'lots'"},
+        {"--main a.wav --sidechain b.wav --out c.wav --amount 12abc", "--amount needs a number, got '12abc'"},
+        {"--main a.wav --sidechain b.wav --out c.wav --attack nan", "--attack needs a number, got 'nan'"},
+        {"--main a.wav --sidechain b.wav --out c.wav --at 2", "--at needs --snapshot"},
+        {"--main a.wav --sidechain b.wav --out c.wav --snapshot s.png --at -1", "--at needs a time in seconds"},
+        {"--sidechain b.wav --out c.wav", "--main is missing"},
+        {"--main a.wav --out c.wav", "--sidechain is missing"},
+        {"--main a.wav --sidechain b.wav", "--out is missing"},
+        {"--demo d --main a.wav", "--demo writes its own files"},
+        {"--main a.wav --sidechain b.wav --out c.wav --force=yes", "--force takes no value"},
     };
 
     for (const auto& [line, message] : cases)
@@ -69,10 +69,10 @@ TEST (RenderParameters, ValuesInsideTheRangeReachTheProcessor)
 {
     VornikGougeProcessor processor;
     RenderOptions options;
-    options.parameters = { { "--amount", ParameterIds::amount, 100.0f },
-                           { "--attack", ParameterIds::attack, 0.1f },
-                           { "--high-freq", ParameterIds::highFreq, 500.0f },
-                           { "--output", ParameterIds::outputTrim, -7.5f } };
+    options.parameters = {{"--amount", ParameterIds::amount, 100.0f},
+                          {"--attack", ParameterIds::attack, 0.1f},
+                          {"--high-freq", ParameterIds::highFreq, 500.0f},
+                          {"--output", ParameterIds::outputTrim, -7.5f}};
     options.bypass = true;
 
     ASSERT_TRUE (applyParameterSettings (processor, options).isEmpty());
@@ -86,15 +86,16 @@ TEST (RenderParameters, ValuesInsideTheRangeReachTheProcessor)
 TEST (RenderParameters, ValuesOutsideTheRangeAreRefusedWithTheRange)
 {
     const std::tuple<const char*, const char*, float, const char*> cases[] = {
-        { "--amount", ParameterIds::amount, 100.5f, "--amount 100.5 is outside the allowed range 0..100 %" },
-        { "--sc-gain", ParameterIds::scGain, -30.0f, "--sc-gain -30 is outside the allowed range -24..24 dB" },
-        { "--attack", ParameterIds::attack, 0.0f, "--attack 0 is outside the allowed range 0.1..100 ms" },
-        { "--release", ParameterIds::release, 2000.0f, "--release 2000 is outside the allowed range 5..1000 ms" },
-        { "--low-freq", ParameterIds::lowFreq, 10.0f, "--low-freq 10 is outside the allowed range 20..5000 Hz" },
-        { "--high-freq", ParameterIds::highFreq, 22000.0f, "--high-freq 22000 is outside the allowed range 500..20000 Hz" },
-        { "--smooth", ParameterIds::smooth, -1.0f, "--smooth -1 is outside the allowed range 0..100 %" },
-        { "--mix", ParameterIds::mix, 101.0f, "--mix 101 is outside the allowed range 0..100 %" },
-        { "--output", ParameterIds::outputTrim, 12.5f, "--output 12.5 is outside the allowed range -24..12 dB" },
+        {"--amount", ParameterIds::amount, 100.5f, "--amount 100.5 is outside the allowed range 0..100 %"},
+        {"--sc-gain", ParameterIds::scGain, -30.0f, "--sc-gain -30 is outside the allowed range -24..24 dB"},
+        {"--attack", ParameterIds::attack, 0.0f, "--attack 0 is outside the allowed range 0.1..100 ms"},
+        {"--release", ParameterIds::release, 2000.0f, "--release 2000 is outside the allowed range 5..1000 ms"},
+        {"--low-freq", ParameterIds::lowFreq, 10.0f, "--low-freq 10 is outside the allowed range 20..5000 Hz"},
+        {"--high-freq", ParameterIds::highFreq, 22000.0f,
+         "--high-freq 22000 is outside the allowed range 500..20000 Hz"},
+        {"--smooth", ParameterIds::smooth, -1.0f, "--smooth -1 is outside the allowed range 0..100 %"},
+        {"--mix", ParameterIds::mix, 101.0f, "--mix 101 is outside the allowed range 0..100 %"},
+        {"--output", ParameterIds::outputTrim, 12.5f, "--output 12.5 is outside the allowed range -24..12 dB"},
     };
 
     for (const auto& [option, id, value, message] : cases)
@@ -102,7 +103,7 @@ TEST (RenderParameters, ValuesOutsideTheRangeAreRefusedWithTheRange)
         VornikGougeProcessor processor;
         const float before = processor.parameters.getRawParameterValue (id)->load();
         RenderOptions options;
-        options.parameters = { { option, id, value } };
+        options.parameters = {{option, id, value}};
 
         EXPECT_EQ (applyParameterSettings (processor, options), message);
         EXPECT_EQ (processor.parameters.getRawParameterValue (id)->load(), before) << option << " must not be clamped";

@@ -22,8 +22,8 @@ void setParameter (VornikGougeProcessor& processor, const char* id, float value)
 
 /** A host's loop, written out here apart from the renderer: stereo main and sidechain buses, blocks of blockSize. */
 juce::AudioBuffer<float> processLikeAHost (const juce::AudioBuffer<float>& mainStereo,
-                                           const juce::AudioBuffer<float>& sidechainStereo, int blockSize,
-                                           float amount, float releaseMs)
+                                           const juce::AudioBuffer<float>& sidechainStereo, int blockSize, float amount,
+                                           float releaseMs)
 {
     VornikGougeProcessor processor;
     setParameter (processor, ParameterIds::amount, amount);
@@ -51,8 +51,8 @@ juce::AudioBuffer<float> processLikeAHost (const juce::AudioBuffer<float>& mainS
     return output;
 }
 
-void expectSameSamples (const juce::AudioBuffer<float>& actual, const juce::AudioBuffer<float>& expected, int numChannels,
-                        float tolerance, const juce::String& what)
+void expectSameSamples (const juce::AudioBuffer<float>& actual, const juce::AudioBuffer<float>& expected,
+                        int numChannels, float tolerance, const juce::String& what)
 {
     ASSERT_EQ (actual.getNumChannels(), numChannels) << what;
     ASSERT_EQ (actual.getNumSamples(), expected.getNumSamples()) << what;
@@ -67,7 +67,7 @@ void expectSameSamples (const juce::AudioBuffer<float>& actual, const juce::Audi
 
 TEST (RenderOutput, EqualsTheProcessorRunBlockByBlock)
 {
-    const int length = (int) (rate * 1.5);
+    const int length = (int)(rate * 1.5);
     const auto main = test::makeBass (2, length, rate);
     const auto sidechain = test::makeKicks (2, length, rate);
 
@@ -88,13 +88,14 @@ TEST (RenderOutput, FilesOfEveryChannelLayoutComeOutAsTheProcessorMadeThem)
         int sidechainChannels;
         bool floatOutput;
     };
-    const Case cases[] = { { 2, 2, true }, { 1, 1, true }, { 1, 2, true }, { 2, 1, true }, { 2, 2, false } };
+    const Case cases[] = {{2, 2, true}, {1, 1, true}, {1, 2, true}, {2, 1, true}, {2, 2, false}};
     const auto folder = test::freshOutputFolder ("layouts");
-    const int length = (int) (rate * 0.8);
+    const int length = (int)(rate * 0.8);
 
     for (const auto& [mainChannels, sidechainChannels, floatOutput] : cases)
     {
-        const auto name = juce::String (mainChannels) + "-" + juce::String (sidechainChannels) + (floatOutput ? "-float" : "-24");
+        const auto name =
+            juce::String (mainChannels) + "-" + juce::String (sidechainChannels) + (floatOutput ? "-float" : "-24");
         const auto mainFile = folder.getChildFile ("main-" + name + ".wav");
         const auto sidechainFile = folder.getChildFile ("sidechain-" + name + ".wav");
         const auto outFile = folder.getChildFile ("out-" + name + ".wav");
@@ -103,8 +104,12 @@ TEST (RenderOutput, FilesOfEveryChannelLayoutComeOutAsTheProcessorMadeThem)
         test::writeWav (mainFile, main, rate);
         test::writeWav (sidechainFile, sidechain, rate);
 
-        juce::StringArray arguments { "--main", mainFile.getFullPathName(), "--sidechain", sidechainFile.getFullPathName(),
-                                      "--out", outFile.getFullPathName(), "--amount", "80", "--release", "60", "--quiet" };
+        juce::StringArray arguments{"--main",      mainFile.getFullPathName(),
+                                    "--sidechain", sidechainFile.getFullPathName(),
+                                    "--out",       outFile.getFullPathName(),
+                                    "--amount",    "80",
+                                    "--release",   "60",
+                                    "--quiet"};
         if (floatOutput)
             arguments.add ("--float");
 
@@ -126,17 +131,17 @@ TEST (RenderOutput, FilesOfEveryChannelLayoutComeOutAsTheProcessorMadeThem)
 TEST (RenderOutput, SidechainAtAnotherRateIsResampledToTheMainRate)
 {
     const auto folder = test::freshOutputFolder ("resampled");
-    const int length = (int) (rate * 1.2);
+    const int length = (int)(rate * 1.2);
     const double sidechainRate = 44100.0;
     const auto main = test::makeBass (2, length, rate);
-    const auto sidechainAtItsRate = test::makeKicks (2, (int) (sidechainRate * 1.2), sidechainRate);
+    const auto sidechainAtItsRate = test::makeKicks (2, (int)(sidechainRate * 1.2), sidechainRate);
 
     test::writeWav (folder.getChildFile ("main.wav"), main, rate);
     test::writeWav (folder.getChildFile ("kick-44k.wav"), sidechainAtItsRate, sidechainRate);
 
-    const auto run = test::runRenderer ({ "--main", folder.getChildFile ("main.wav").getFullPathName(), "--sidechain",
-                                          folder.getChildFile ("kick-44k.wav").getFullPathName(), "--out",
-                                          folder.getChildFile ("out.wav").getFullPathName(), "--float", "--quiet" });
+    const auto run = test::runRenderer ({"--main", folder.getChildFile ("main.wav").getFullPathName(), "--sidechain",
+                                         folder.getChildFile ("kick-44k.wav").getFullPathName(), "--out",
+                                         folder.getChildFile ("out.wav").getFullPathName(), "--float", "--quiet"});
     ASSERT_EQ (run.exitCode, 0) << run.output;
     const auto written = test::readAudio (folder.getChildFile ("out.wav"));
 
@@ -151,7 +156,8 @@ TEST (RenderOutput, SidechainAtAnotherRateIsResampledToTheMainRate)
     const auto unprocessed = processLikeAHost (main, silence, 512, 60.0f, 150.0f);
     float largestDifference = 0.0f;
     for (int i = 0; i < length; ++i)
-        largestDifference = juce::jmax (largestDifference, std::abs (written.getSample (0, i) - unprocessed.getSample (0, i)));
+        largestDifference =
+            juce::jmax (largestDifference, std::abs (written.getSample (0, i) - unprocessed.getSample (0, i)));
     EXPECT_GT (largestDifference, 0.05f) << "the resampled sidechain made no cut";
 }
 } // namespace gouge::render
@@ -161,10 +167,12 @@ namespace gouge::render
 TEST (RenderOutput, ReadsFlacAndAiff)
 {
     const auto folder = test::freshOutputFolder ("formats");
-    const int length = (int) (rate * 0.6);
-    const auto writeWith = [] (juce::AudioFormat& format, const juce::File& file, const juce::AudioBuffer<float>& samples) {
-        std::unique_ptr<juce::AudioFormatWriter> writer (
-            format.createWriterFor (file.createOutputStream().release(), rate, (unsigned int) samples.getNumChannels(), 24, {}, 0));
+    const int length = (int)(rate * 0.6);
+    const auto writeWith =
+        [] (juce::AudioFormat& format, const juce::File& file, const juce::AudioBuffer<float>& samples)
+    {
+        std::unique_ptr<juce::AudioFormatWriter> writer (format.createWriterFor (
+            file.createOutputStream().release(), rate, (unsigned int)samples.getNumChannels(), 24, {}, 0));
         ASSERT_NE (writer, nullptr) << format.getFormatName();
         writer->writeFromAudioSampleBuffer (samples, 0, samples.getNumSamples());
     };
@@ -174,15 +182,16 @@ TEST (RenderOutput, ReadsFlacAndAiff)
     writeWith (flac, folder.getChildFile ("bass.flac"), test::makeBass (2, length, rate));
     writeWith (aiff, folder.getChildFile ("kick.aiff"), test::makeKicks (1, length, rate));
 
-    const auto run = test::runRenderer ({ "--main", folder.getChildFile ("bass.flac").getFullPathName(), "--sidechain",
-                                          folder.getChildFile ("kick.aiff").getFullPathName(), "--out",
-                                          folder.getChildFile ("out.wav").getFullPathName(), "--float", "--quiet",
-                                          "--amount", "60", "--release", "150" });
+    const auto run = test::runRenderer ({"--main", folder.getChildFile ("bass.flac").getFullPathName(), "--sidechain",
+                                         folder.getChildFile ("kick.aiff").getFullPathName(), "--out",
+                                         folder.getChildFile ("out.wav").getFullPathName(), "--float", "--quiet",
+                                         "--amount", "60", "--release", "150"});
     ASSERT_EQ (run.exitCode, 0) << run.output;
 
     // The decoded 24-bit samples are what the processor was given.
-    const auto expected = processLikeAHost (test::readAudio (folder.getChildFile ("bass.flac")),
-                                            toStereo (test::readAudio (folder.getChildFile ("kick.aiff"))), 512, 60.0f, 150.0f);
+    const auto expected =
+        processLikeAHost (test::readAudio (folder.getChildFile ("bass.flac")),
+                          toStereo (test::readAudio (folder.getChildFile ("kick.aiff"))), 512, 60.0f, 150.0f);
     expectSameSamples (test::readAudio (folder.getChildFile ("out.wav")), expected, 2, 0.0f, "flac against aiff");
 }
 } // namespace gouge::render
@@ -192,15 +201,18 @@ namespace gouge::render
 TEST (RenderProgress, LongRendersReportTheirSpeedUnlessQuiet)
 {
     const auto folder = test::freshOutputFolder ("progress");
-    const auto makeFiles = [&] (const juce::String& name, double seconds) {
-        const int length = (int) (rate * seconds);
+    const auto makeFiles = [&] (const juce::String& name, double seconds)
+    {
+        const int length = (int)(rate * seconds);
         test::writeWav (folder.getChildFile (name + "-main.wav"), test::makeBass (1, length, rate), rate);
         test::writeWav (folder.getChildFile (name + "-kick.wav"), test::makeKicks (1, length, rate), rate);
     };
-    const auto render = [&] (const juce::String& name, bool quiet) {
-        juce::StringArray arguments { "--main", folder.getChildFile (name + "-main.wav").getFullPathName(),
-                                      "--sidechain", folder.getChildFile (name + "-kick.wav").getFullPathName(),
-                                      "--out", folder.getChildFile (name + "-out.wav").getFullPathName(), "--force" };
+    const auto render = [&] (const juce::String& name, bool quiet)
+    {
+        juce::StringArray arguments{"--main",      folder.getChildFile (name + "-main.wav").getFullPathName(),
+                                    "--sidechain", folder.getChildFile (name + "-kick.wav").getFullPathName(),
+                                    "--out",       folder.getChildFile (name + "-out.wav").getFullPathName(),
+                                    "--force"};
         if (quiet)
             arguments.add ("--quiet");
         return test::runRenderer (arguments);

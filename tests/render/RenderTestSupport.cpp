@@ -4,7 +4,7 @@
 #include <numbers>
 
 #if JUCE_LINUX || JUCE_MAC
- #include <unistd.h>
+#include <unistd.h>
 #endif
 
 namespace gouge::render::test
@@ -21,9 +21,8 @@ void writeWav (const juce::File& file, const juce::AudioBuffer<float>& samples, 
 {
     file.deleteFile();
     juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (file.createOutputStream().release(), sampleRate,
-                                                                          (unsigned int) samples.getNumChannels(),
-                                                                          bitsPerSample, {}, 0));
+    std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (
+        file.createOutputStream().release(), sampleRate, (unsigned int)samples.getNumChannels(), bitsPerSample, {}, 0));
     jassert (writer != nullptr);
     writer->writeFromAudioSampleBuffer (samples, 0, samples.getNumSamples());
 }
@@ -36,7 +35,7 @@ juce::AudioBuffer<float> readAudio (const juce::File& file, double* sampleRate)
     if (reader == nullptr)
         return {};
 
-    juce::AudioBuffer<float> samples ((int) reader->numChannels, (int) reader->lengthInSamples);
+    juce::AudioBuffer<float> samples ((int)reader->numChannels, (int)reader->lengthInSamples);
     reader->read (&samples, 0, samples.getNumSamples(), 0, true, true);
     if (sampleRate != nullptr)
         *sampleRate = reader->sampleRate;
@@ -56,22 +55,27 @@ juce::AudioBuffer<float> makeSignal (int numChannels, int numSamples, const std:
 
 juce::AudioBuffer<float> makeBass (int numChannels, int numSamples, double sampleRate)
 {
-    return makeSignal (numChannels, numSamples, [sampleRate] (int channel, int i) {
-        const double t = i / sampleRate;
-        const double pan = channel == 0 ? 1.0 : 0.8;
-        return (float) (pan * (0.3 * std::sin (2.0 * std::numbers::pi * 55.0 * t)
-                               + 0.15 * std::sin (2.0 * std::numbers::pi * 110.0 * t + 0.3)
-                               + 0.05 * std::sin (2.0 * std::numbers::pi * 880.0 * t)));
-    });
+    return makeSignal (numChannels, numSamples,
+                       [sampleRate] (int channel, int i)
+                       {
+                           const double t = i / sampleRate;
+                           const double pan = channel == 0 ? 1.0 : 0.8;
+                           return (float)(pan * (0.3 * std::sin (2.0 * std::numbers::pi * 55.0 * t) +
+                                                 0.15 * std::sin (2.0 * std::numbers::pi * 110.0 * t + 0.3) +
+                                                 0.05 * std::sin (2.0 * std::numbers::pi * 880.0 * t)));
+                       });
 }
 
 juce::AudioBuffer<float> makeKicks (int numChannels, int numSamples, double sampleRate)
 {
-    return makeSignal (numChannels, numSamples, [sampleRate] (int, int i) {
-        const double t = std::fmod (i / sampleRate, 0.5);
-        const double phase = 2.0 * std::numbers::pi * (50.0 * t + 100.0 * 0.03 * (1.0 - std::exp (-t / 0.03)));
-        return (float) (0.8 * std::exp (-t / 0.1) * std::sin (phase));
-    });
+    return makeSignal (numChannels, numSamples,
+                       [sampleRate] (int, int i)
+                       {
+                           const double t = std::fmod (i / sampleRate, 0.5);
+                           const double phase =
+                               2.0 * std::numbers::pi * (50.0 * t + 100.0 * 0.03 * (1.0 - std::exp (-t / 0.03)));
+                           return (float)(0.8 * std::exp (-t / 0.1) * std::sin (phase));
+                       });
 }
 
 bool canTestPermissions()
@@ -91,7 +95,8 @@ RunResult runRenderer (const juce::StringArray& arguments, Capture capture, bool
 #if JUCE_LINUX
     if (asNobody && geteuid() == 0)
         // Without the display: the unprivileged user holds no X authority, and these runs draw nothing.
-        command.addArray ({ "/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "/usr/bin/env", "-u", "DISPLAY" });
+        command.addArray (
+            {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "/usr/bin/env", "-u", "DISPLAY"});
 #else
     juce::ignoreUnused (asNobody);
 #endif
@@ -106,7 +111,7 @@ RunResult runRenderer (const juce::StringArray& arguments, Capture capture, bool
 
     result.output = process.readAllProcessOutput();
     process.waitForProcessToFinish (120000);
-    result.exitCode = (int) process.getExitCode();
+    result.exitCode = (int)process.getExitCode();
     return result;
 }
 

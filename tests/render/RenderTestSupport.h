@@ -10,7 +10,8 @@ namespace gouge::render::test
 juce::File freshOutputFolder (const juce::String& name);
 
 /** Writes samples as a WAV file (bitsPerSample 32 means float). */
-void writeWav (const juce::File& file, const juce::AudioBuffer<float>& samples, double sampleRate, int bitsPerSample = 32);
+void writeWav (const juce::File& file, const juce::AudioBuffer<float>& samples, double sampleRate,
+               int bitsPerSample = 32);
 
 /** Reads a whole audio file; empty buffer if it cannot be read. */
 juce::AudioBuffer<float> readAudio (const juce::File& file, double* sampleRate = nullptr);
@@ -39,7 +40,8 @@ enum class Capture
 
 /** Runs gouge-render with the arguments, capturing one of its streams; asNobody runs it
     as an unprivileged user (so file permissions apply even when the tests run as root). */
-RunResult runRenderer (const juce::StringArray& arguments, Capture capture = Capture::standardError, bool asNobody = false);
+RunResult runRenderer (const juce::StringArray& arguments, Capture capture = Capture::standardError,
+                       bool asNobody = false);
 
 /** True when runRenderer can run as an unprivileged user, or the tests already are one. */
 bool canTestPermissions();

@@ -13,9 +13,9 @@ namespace
 {
 std::vector<float> sine (double frequencyHz, double sampleRate, int numSamples)
 {
-    std::vector<float> samples ((size_t) numSamples);
+    std::vector<float> samples ((size_t)numSamples);
     for (int i = 0; i < numSamples; ++i)
-        samples[(size_t) i] = (float) std::sin (2.0 * std::numbers::pi * frequencyHz * i / sampleRate);
+        samples[(size_t)i] = (float)std::sin (2.0 * std::numbers::pi * frequencyHz * i / sampleRate);
 
     return samples;
 }
@@ -24,8 +24,8 @@ std::vector<float> sine (double frequencyHz, double sampleRate, int numSamples)
 double largestErrorInside (const std::vector<float>& actual, const std::vector<float>& expected, int margin)
 {
     double largest = 0.0;
-    for (size_t i = (size_t) margin; i + (size_t) margin < actual.size(); ++i)
-        largest = std::max (largest, (double) std::abs (actual[i] - expected[i]));
+    for (size_t i = (size_t)margin; i + (size_t)margin < actual.size(); ++i)
+        largest = std::max (largest, (double)std::abs (actual[i] - expected[i]));
 
     return largest;
 }
@@ -33,10 +33,10 @@ double largestErrorInside (const std::vector<float>& actual, const std::vector<f
 double rms (const std::vector<float>& samples, int margin)
 {
     double sum = 0.0;
-    for (size_t i = (size_t) margin; i + (size_t) margin < samples.size(); ++i)
-        sum += (double) samples[i] * samples[i];
+    for (size_t i = (size_t)margin; i + (size_t)margin < samples.size(); ++i)
+        sum += (double)samples[i] * samples[i];
 
-    return std::sqrt (sum / (double) (samples.size() - 2 * (size_t) margin));
+    return std::sqrt (sum / (double)(samples.size() - 2 * (size_t)margin));
 }
 } // namespace
 
@@ -44,16 +44,16 @@ TEST (SidechainResampling, ToneKeepsItsLevelAndTimingAcrossRates)
 {
     // Any delay or level error shows up as a deviation from the same tone generated at the new rate.
     const std::tuple<double, double, double> cases[] = {
-        { 44100.0, 48000.0, 1000.0 }, { 48000.0, 44100.0, 1000.0 }, { 96000.0, 48000.0, 5000.0 },
-        { 22050.0, 48000.0, 200.0 },  { 48000.0, 96000.0, 15000.0 },
+        {44100.0, 48000.0, 1000.0}, {48000.0, 44100.0, 1000.0},  {96000.0, 48000.0, 5000.0},
+        {22050.0, 48000.0, 200.0},  {48000.0, 96000.0, 15000.0},
     };
 
     for (const auto& [sourceRate, targetRate, toneHz] : cases)
     {
-        const auto source = sine (toneHz, sourceRate, (int) sourceRate / 4);
-        const int numOutput = (int) (targetRate / 4);
-        std::vector<float> output ((size_t) numOutput);
-        SincResampler (sourceRate, targetRate).process (source.data(), (int) source.size(), output.data(), numOutput);
+        const auto source = sine (toneHz, sourceRate, (int)sourceRate / 4);
+        const int numOutput = (int)(targetRate / 4);
+        std::vector<float> output ((size_t)numOutput);
+        SincResampler (sourceRate, targetRate).process (source.data(), (int)source.size(), output.data(), numOutput);
 
         const auto expected = sine (toneHz, targetRate, numOutput);
         EXPECT_LT (largestErrorInside (output, expected, 200), 0.003) << sourceRate << " -> " << targetRate;
@@ -65,7 +65,7 @@ TEST (SidechainResampling, GoingDownRemovesWhatTheNewRateCannotHold)
     // 30 kHz at 96 kHz would fold back to 18 kHz at 48 kHz without the anti-aliasing cut-off.
     const auto source = sine (30000.0, 96000.0, 24000);
     std::vector<float> output (12000);
-    SincResampler (96000.0, 48000.0).process (source.data(), (int) source.size(), output.data(), (int) output.size());
+    SincResampler (96000.0, 48000.0).process (source.data(), (int)source.size(), output.data(), (int)output.size());
 
     EXPECT_LT (rms (output, 200), 0.001);
 }

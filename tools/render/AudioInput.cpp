@@ -39,13 +39,13 @@ juce::String loadAudioFile (const juce::File& file, const juce::String& role, in
         return name + " holds no audio";
     if (reader->lengthInSamples >= std::numeric_limits<int>::max())
         return name + " is too long (more than " + juce::String (std::numeric_limits<int>::max() - 1) + " samples)";
-    if (reader->numChannels < 1 || (int) reader->numChannels > maxChannels)
+    if (reader->numChannels < 1 || (int)reader->numChannels > maxChannels)
         return name + " has " + juce::String (reader->numChannels) + " channels; only mono or stereo files can be used";
     if (! (reader->sampleRate >= 1000.0 && reader->sampleRate <= 1.0e6))
         return name + " has an unusable sample rate (" + juce::String (reader->sampleRate) + " Hz)";
 
-    const int numSamples = (int) reader->lengthInSamples;
-    result.samples.setSize ((int) reader->numChannels, numSamples);
+    const int numSamples = (int)reader->lengthInSamples;
+    result.samples.setSize ((int)reader->numChannels, numSamples);
     result.sampleRate = reader->sampleRate;
 
     if (! reader->read (&result.samples, 0, numSamples, 0, true, true))
@@ -58,7 +58,8 @@ juce::AudioBuffer<float> toStereo (const juce::AudioBuffer<float>& source)
 {
     juce::AudioBuffer<float> stereo (2, source.getNumSamples());
     for (int channel = 0; channel < 2; ++channel)
-        stereo.copyFrom (channel, 0, source, juce::jmin (channel, source.getNumChannels() - 1), 0, source.getNumSamples());
+        stereo.copyFrom (channel, 0, source, juce::jmin (channel, source.getNumChannels() - 1), 0,
+                         source.getNumSamples());
 
     return stereo;
 }
@@ -80,7 +81,8 @@ juce::AudioBuffer<float> fitSidechain (const LoadedAudio& sidechain, double targ
 
     const SincResampler resampler (sidechain.sampleRate, targetRate);
     for (int channel = 0; channel < 2; ++channel)
-        resampler.process (stereo.getReadPointer (channel), stereo.getNumSamples(), fitted.getWritePointer (channel), numSamples);
+        resampler.process (stereo.getReadPointer (channel), stereo.getNumSamples(), fitted.getWritePointer (channel),
+                           numSamples);
 
     return fitted;
 }

@@ -10,7 +10,7 @@ namespace gouge::render
 /** What the processor published after one block, and the sidechain's loudness in it. */
 struct CutFrame
 {
-    std::array<float, gouge::numBands> cutDb {};
+    std::array<float, gouge::numBands> cutDb{};
     float sidechainPeakDb = -100.0f;
 };
 
@@ -20,6 +20,6 @@ struct CutHistory
     double frameSeconds = 0.0;
     std::vector<CutFrame> frames;
 
-    double durationSeconds() const { return frameSeconds * (double) frames.size(); }
+    double durationSeconds() const { return frameSeconds * (double)frames.size(); }
 };
 } // namespace gouge::render

@@ -11,10 +11,11 @@ constexpr int defaultEditorHeight = 560;
 } // namespace
 
 EditorSnapshot::EditorSnapshot (VornikGougeProcessor& processorToShow, OfflineRenderer& rendererToDrive, int momentEnd)
-    : processor (processorToShow), renderer (rendererToDrive),
-      scratchOutput (2, rendererToDrive.getLength()),
-      endSample (juce::jlimit (1, rendererToDrive.getLength(), momentEnd)),
-      samplesPerTick (juce::jmax (1, (int) (processorToShow.getSampleRate() * tickMs / 1000.0)))
+    : processor (processorToShow)
+    , renderer (rendererToDrive)
+    , scratchOutput (2, rendererToDrive.getLength())
+    , endSample (juce::jlimit (1, rendererToDrive.getLength(), momentEnd))
+    , samplesPerTick (juce::jmax (1, (int)(processorToShow.getSampleRate() * tickMs / 1000.0)))
 {
 }
 
@@ -26,7 +27,7 @@ EditorSnapshot::~EditorSnapshot()
 
 juce::Image EditorSnapshot::capture()
 {
-    const auto pacedStart = endSample - (int) (pacedSeconds * processor.getSampleRate());
+    const auto pacedStart = endSample - (int)(pacedSeconds * processor.getSampleRate());
     renderer.renderUntil (scratchOutput, pacedStart);
 
     editor.reset (processor.createEditorIfNeeded());

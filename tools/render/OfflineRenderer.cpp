@@ -15,8 +15,10 @@ constexpr int sidechainChannels = 2;
 OfflineRenderer::OfflineRenderer (VornikGougeProcessor& processorToDrive, double sampleRate,
                                   const juce::AudioBuffer<float>& mainStereo,
                                   const juce::AudioBuffer<float>& sidechainStereo)
-    : processor (processorToDrive), mainInput (mainStereo), sidechainInput (sidechainStereo),
-      hostBuffer (mainChannels + sidechainChannels, blockSize)
+    : processor (processorToDrive)
+    , mainInput (mainStereo)
+    , sidechainInput (sidechainStereo)
+    , hostBuffer (mainChannels + sidechainChannels, blockSize)
 {
     jassert (mainStereo.getNumChannels() == 2 && sidechainStereo.getNumChannels() == 2);
     jassert (mainStereo.getNumSamples() == sidechainStereo.getNumSamples());
@@ -33,7 +35,7 @@ OfflineRenderer::OfflineRenderer (VornikGougeProcessor& processorToDrive, double
     processor.prepareToPlay (sampleRate, blockSize);
 
     history.frameSeconds = blockSize / sampleRate;
-    history.frames.reserve ((size_t) (mainStereo.getNumSamples() / blockSize + 1));
+    history.frames.reserve ((size_t)(mainStereo.getNumSamples() / blockSize + 1));
 }
 
 bool OfflineRenderer::renderNextBlock (juce::AudioBuffer<float>& output)

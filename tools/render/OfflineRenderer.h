@@ -17,8 +17,8 @@ public:
 
     /** Enables the sidechain bus and prepares the processor; both inputs are stereo at sampleRate
         and of the same length. The buffers must outlive the renderer. */
-    OfflineRenderer (VornikGougeProcessor& processor, double sampleRate,
-                     const juce::AudioBuffer<float>& mainStereo, const juce::AudioBuffer<float>& sidechainStereo);
+    OfflineRenderer (VornikGougeProcessor& processor, double sampleRate, const juce::AudioBuffer<float>& mainStereo,
+                     const juce::AudioBuffer<float>& sidechainStereo);
 
     /** Processes the next block into output (stereo, the inputs' length); false once all is done. */
     bool renderNextBlock (juce::AudioBuffer<float>& output);

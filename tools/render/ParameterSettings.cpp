@@ -23,8 +23,8 @@ juce::String applyParameterSettings (VornikGougeProcessor& processor, const Rend
         const auto range = parameter->getNormalisableRange();
 
         if (setting.value < range.start || setting.value > range.end)
-            return setting.optionName + " " + formatNumber (setting.value) + " is outside the allowed range "
-                   + formatNumber (range.start) + ".." + formatNumber (range.end) + " " + parameter->getLabel();
+            return setting.optionName + " " + formatNumber (setting.value) + " is outside the allowed range " +
+                   formatNumber (range.start) + ".." + formatNumber (range.end) + " " + parameter->getLabel();
 
         parameter->setValueNotifyingHost (range.convertTo0to1 (setting.value));
     }

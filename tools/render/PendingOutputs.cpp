@@ -22,11 +22,12 @@ juce::String PendingOutputs::addWav (const juce::File& target, const juce::Audio
     const auto& temporary = startFile (target);
     auto stream = temporary.getFile().createOutputStream();
     if (stream == nullptr || stream->failedToOpen())
-        return cannotWrite (target, stream != nullptr ? stream->getStatus().getErrorMessage() : "the folder refuses new files");
+        return cannotWrite (target,
+                            stream != nullptr ? stream->getStatus().getErrorMessage() : "the folder refuses new files");
 
     juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatWriter> writer (
-        wav.createWriterFor (stream.get(), sampleRate, (unsigned int) samples.getNumChannels(), floatSamples ? 32 : 24, {}, 0));
+    std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (
+        stream.get(), sampleRate, (unsigned int)samples.getNumChannels(), floatSamples ? 32 : 24, {}, 0));
     if (writer == nullptr)
         return cannotWrite (target, "no WAV writer for this format");
 

@@ -16,9 +16,9 @@
 #include <ostream>
 
 #if JUCE_WINDOWS
- #include <io.h>
+#include <io.h>
 #else
- #include <unistd.h>
+#include <unistd.h>
 #endif
 
 namespace gouge::render
@@ -37,8 +37,8 @@ struct Failure
     bool failed() const { return message.isNotEmpty(); }
 };
 
-Failure usageError (const juce::String& message) { return { message, exitUsage }; }
-Failure fileError (const juce::String& message) { return { message, exitFailure }; }
+Failure usageError (const juce::String& message) { return {message, exitUsage}; }
+Failure fileError (const juce::String& message) { return {message, exitFailure}; }
 
 std::filesystem::path toPath (const juce::File& file)
 {
@@ -71,13 +71,13 @@ Failure checkOutputs (const std::vector<NamedFile>& inputs, const std::vector<Na
 
         for (const auto& input : inputs)
             if (isSameFile (target, input.file))
-                return usageError (option + " '" + target.getFullPathName() + "' is the same file as " + input.option
-                                   + "; choose another output path");
+                return usageError (option + " '" + target.getFullPathName() + "' is the same file as " + input.option +
+                                   "; choose another output path");
 
         for (size_t j = 0; j < i; ++j)
             if (isSameFile (target, outputs[j].file))
-                return usageError (option + " and " + outputs[j].option + " name the same file '"
-                                   + target.getFullPathName() + "'");
+                return usageError (option + " and " + outputs[j].option + " name the same file '" +
+                                   target.getFullPathName() + "'");
 
         const auto folder = target.getParentDirectory();
         if (! folder.isDirectory())
@@ -87,7 +87,8 @@ Failure checkOutputs (const std::vector<NamedFile>& inputs, const std::vector<Na
         if (target.isDirectory())
             return fileError (option + " '" + target.getFullPathName() + "' is a folder");
         if (target.exists() && ! force)
-            return fileError (option + " '" + target.getFullPathName() + "' already exists (use --force to replace it)");
+            return fileError (option + " '" + target.getFullPathName() +
+                              "' already exists (use --force to replace it)");
     }
 
     return {};
@@ -108,8 +109,10 @@ class ProgressLine
 {
 public:
     ProgressLine (std::ostream& stream, bool enabled, double audioSeconds)
-        : err (stream), shown (enabled && audioSeconds > progressAboveSeconds), totalSeconds (audioSeconds),
-          updating (shown && standardErrorIsTerminal())
+        : err (stream)
+        , shown (enabled && audioSeconds > progressAboveSeconds)
+        , totalSeconds (audioSeconds)
+        , updating (shown && standardErrorIsTerminal())
     {
     }
 
@@ -126,9 +129,9 @@ public:
     void finish (double elapsedSeconds)
     {
         if (shown)
-            err << (updating ? "\r" : "") << programName << ": rendered " << juce::String (totalSeconds, 1) << " s of audio in "
-                << juce::String (elapsedSeconds, 2) << " s (" << speed (totalSeconds, elapsedSeconds)
-                << "x real time)\n"
+            err << (updating ? "\r" : "") << programName << ": rendered " << juce::String (totalSeconds, 1)
+                << " s of audio in " << juce::String (elapsedSeconds, 2) << " s ("
+                << speed (totalSeconds, elapsedSeconds) << "x real time)\n"
                 << std::flush;
     }
 
@@ -158,7 +161,7 @@ std::unique_ptr<VornikGougeProcessor> makeProcessor (const RenderOptions& option
 juce::String describeSettings (const VornikGougeProcessor& processor)
 {
     juce::String text;
-    for (const auto* id : { ParameterIds::amount, ParameterIds::attack, ParameterIds::release, ParameterIds::smooth })
+    for (const auto* id : {ParameterIds::amount, ParameterIds::attack, ParameterIds::release, ParameterIds::smooth})
     {
         const auto* parameter = processor.parameters.getParameter (id);
         text << (text.isEmpty() ? "" : ", ") << parameter->getName (32).toLowerCase() << " "
@@ -172,7 +175,7 @@ juce::String describeSettings (const VornikGougeProcessor& processor)
 int snapshotEndSample (const RenderOptions& options, const CutHistory& history, double sampleRate, int length)
 {
     if (options.snapshotSeconds.has_value())
-        return juce::jmin (length, (int) (*options.snapshotSeconds * sampleRate) + 1);
+        return juce::jmin (length, (int)(*options.snapshotSeconds * sampleRate) + 1);
 
     size_t deepestFrame = 0;
     float deepestCut = -1.0f;
@@ -184,19 +187,19 @@ int snapshotEndSample (const RenderOptions& options, const CutHistory& history, 
                 deepestFrame = frame;
             }
 
-    return (int) deepestFrame * OfflineRenderer::blockSize + 1;
+    return (int)deepestFrame * OfflineRenderer::blockSize + 1;
 }
 
 /** The render itself: read, check, process, picture, write. */
 Failure renderFiles (const RenderOptions& options, std::ostream& err, RenderOutcome& outcome)
 {
-    std::vector<NamedFile> outputs { { "--out", options.outputFile } };
+    std::vector<NamedFile> outputs{{"--out", options.outputFile}};
     if (options.wantsCutMap())
-        outputs.push_back ({ "--cut-map", options.cutMapFile });
+        outputs.push_back ({"--cut-map", options.cutMapFile});
     if (options.wantsSnapshot())
-        outputs.push_back ({ "--snapshot", options.snapshotFile });
+        outputs.push_back ({"--snapshot", options.snapshotFile});
 
-    if (auto failure = checkOutputs ({ { "--main", options.mainFile }, { "--sidechain", options.sidechainFile } }, outputs,
+    if (auto failure = checkOutputs ({{"--main", options.mainFile}, {"--sidechain", options.sidechainFile}}, outputs,
                                      options.force);
         failure.failed())
         return failure;
@@ -215,8 +218,8 @@ Failure renderFiles (const RenderOptions& options, std::ostream& err, RenderOutc
     const int length = main.samples.getNumSamples();
     const double durationSeconds = length / main.sampleRate;
     if (options.snapshotSeconds.has_value() && *options.snapshotSeconds > durationSeconds)
-        return usageError ("--at " + formatNumber (*options.snapshotSeconds) + " is outside the main file's length 0.."
-                           + formatNumber (durationSeconds) + " s");
+        return usageError ("--at " + formatNumber (*options.snapshotSeconds) +
+                           " is outside the main file's length 0.." + formatNumber (durationSeconds) + " s");
 
     const auto mainStereo = toStereo (main.samples);
     const auto sidechainStereo = fitSidechain (sidechain, main.sampleRate, length);
@@ -225,9 +228,8 @@ Failure renderFiles (const RenderOptions& options, std::ostream& err, RenderOutc
     outcome.output.setSize (2, length);
     ProgressLine progress (err, ! options.quiet, durationSeconds);
     const auto startTicks = juce::Time::getHighResolutionTicks();
-    const auto elapsed = [startTicks] {
-        return juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - startTicks);
-    };
+    const auto elapsed = [startTicks]
+    { return juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - startTicks); };
 
     OfflineRenderer renderer (*processor, main.sampleRate, mainStereo, sidechainStereo);
     while (renderer.renderNextBlock (outcome.output))
@@ -243,14 +245,15 @@ Failure renderFiles (const RenderOptions& options, std::ostream& err, RenderOutc
     for (int channel = 0; channel < fileOutput.getNumChannels(); ++channel)
         fileOutput.copyFrom (channel, 0, outcome.output, channel, 0, length);
 
-    if (const auto error = pending.addWav (options.outputFile, fileOutput, main.sampleRate, options.floatOutput); error.isNotEmpty())
+    if (const auto error = pending.addWav (options.outputFile, fileOutput, main.sampleRate, options.floatOutput);
+        error.isNotEmpty())
         return fileError (error);
 
     if (options.wantsCutMap())
     {
         const float amount = processor->parameters.getRawParameterValue (ParameterIds::amount)->load();
-        const auto title = options.mainFile.getFileName() + " against " + options.sidechainFile.getFileName() + " ("
-                           + describeSettings (*processor) + ")";
+        const auto title = options.mainFile.getFileName() + " against " + options.sidechainFile.getFileName() + " (" +
+                           describeSettings (*processor) + ")";
         const auto picture = CutMapPainter (outcome.history, 24.0f * amount * 0.01f, title).paint();
         if (const auto error = pending.addPng (options.cutMapFile, picture); error.isNotEmpty())
             return fileError (error);
@@ -291,7 +294,7 @@ Failure runDemo (const RenderOptions& demoOptions, std::ostream& out, std::ostre
     options.cutMapFile = folder.getChildFile ("cut-map.png");
     options.snapshotFile = folder.getChildFile ("editor.png");
 
-    std::vector<NamedFile> outputs { { "--main", options.mainFile }, { "--sidechain", options.sidechainFile } };
+    std::vector<NamedFile> outputs{{"--main", options.mainFile}, {"--sidechain", options.sidechainFile}};
     if (auto failure = checkOutputs ({}, outputs, options.force); failure.failed())
         return failure;
 
@@ -302,14 +305,16 @@ Failure runDemo (const RenderOptions& demoOptions, std::ostream& out, std::ostre
 
     const auto demo = synthesiseDemo();
     PendingOutputs inputs;
-    for (const auto& [file, samples] : { std::pair { options.mainFile, &demo.bass }, std::pair { options.sidechainFile, &demo.kick } })
+    for (const auto& [file, samples] :
+         {std::pair{options.mainFile, &demo.bass}, std::pair{options.sidechainFile, &demo.kick}})
         if (const auto error = inputs.addWav (file, *samples, DemoSignals::sampleRate, false); error.isNotEmpty())
             return fileError (error);
 
     // The inputs are written only if the render's own outputs may be written too.
-    if (auto outputFailure = checkOutputs ({}, { { "--out", options.outputFile }, { "--cut-map", options.cutMapFile },
-                                                 { "--snapshot", options.snapshotFile } },
-                                           options.force);
+    if (auto outputFailure = checkOutputs (
+            {},
+            {{"--out", options.outputFile}, {"--cut-map", options.cutMapFile}, {"--snapshot", options.snapshotFile}},
+            options.force);
         outputFailure.failed())
         return outputFailure;
 
@@ -335,7 +340,8 @@ Failure runDemo (const RenderOptions& demoOptions, std::ostream& out, std::ostre
 }
 } // namespace
 
-int runCommand (const juce::StringArray& arguments, const juce::File& workingFolder, std::ostream& out, std::ostream& err)
+int runCommand (const juce::StringArray& arguments, const juce::File& workingFolder, std::ostream& out,
+                std::ostream& err)
 {
     if (arguments.isEmpty())
     {
@@ -357,8 +363,8 @@ int runCommand (const juce::StringArray& arguments, const juce::File& workingFol
     }
 
     RenderOutcome outcome;
-    const auto failure = parsed.options.isDemo() ? runDemo (parsed.options, out, err)
-                                                 : renderFiles (parsed.options, err, outcome);
+    const auto failure =
+        parsed.options.isDemo() ? runDemo (parsed.options, out, err) : renderFiles (parsed.options, err, outcome);
     if (failure.failed())
     {
         err << programName << ": " << failure.message << "\n";

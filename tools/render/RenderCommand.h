@@ -12,7 +12,8 @@ namespace gouge::render
 /** gouge-render as a function: reads the arguments (without the program name), does the
     work, prints to out and err, and returns the exit status. Relative paths are taken
     from workingFolder. Needs the JUCE GUI initialised on the calling (message) thread. */
-int runCommand (const juce::StringArray& arguments, const juce::File& workingFolder, std::ostream& out, std::ostream& err);
+int runCommand (const juce::StringArray& arguments, const juce::File& workingFolder, std::ostream& out,
+                std::ostream& err);
 
 /** The result of one render, kept for the demo's summary. */
 struct RenderOutcome

@@ -1,8 +1,8 @@
 #include "RenderOptions.h"
 
+#include "ParameterSettings.h"
 #include "engine/ParameterIds.h"
 #include "engine/VornikGougeProcessor.h"
-#include "ParameterSettings.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -18,11 +18,11 @@ struct ParameterOption
 };
 
 constexpr ParameterOption parameterOptions[] = {
-    { "--amount", ParameterIds::amount },   { "--sc-gain", ParameterIds::scGain },
-    { "--attack", ParameterIds::attack },   { "--release", ParameterIds::release },
-    { "--low-freq", ParameterIds::lowFreq }, { "--high-freq", ParameterIds::highFreq },
-    { "--smooth", ParameterIds::smooth },   { "--mix", ParameterIds::mix },
-    { "--output", ParameterIds::outputTrim },
+    {"--amount", ParameterIds::amount},     {"--sc-gain", ParameterIds::scGain},
+    {"--attack", ParameterIds::attack},     {"--release", ParameterIds::release},
+    {"--low-freq", ParameterIds::lowFreq},  {"--high-freq", ParameterIds::highFreq},
+    {"--smooth", ParameterIds::smooth},     {"--mix", ParameterIds::mix},
+    {"--output", ParameterIds::outputTrim},
 };
 
 const ParameterOption* findParameterOption (const juce::String& name)
@@ -53,7 +53,8 @@ std::optional<double> parseNumber (const juce::String& text)
 
 bool isValueOption (const juce::String& name)
 {
-    static const juce::StringArray valueOptions { "--main", "--sidechain", "--out", "--cut-map", "--snapshot", "--at", "--demo" };
+    static const juce::StringArray valueOptions{"--main",     "--sidechain", "--out", "--cut-map",
+                                                "--snapshot", "--at",        "--demo"};
     return valueOptions.contains (name) || findParameterOption (name) != nullptr;
 }
 
@@ -91,7 +92,7 @@ juce::String applyValueOption (RenderOptions& options, const juce::String& name,
         if (! number.has_value())
             return name + " needs a number, got '" + value + "'";
 
-        options.parameters.push_back ({ name, parameter->parameterId, (float) *number });
+        options.parameters.push_back ({name, parameter->parameterId, (float)*number});
     }
 
     return {};
@@ -108,15 +109,15 @@ struct ParameterHelp
 juce::String parameterHelpLines()
 {
     static constexpr ParameterHelp lines[] = {
-        { "--amount", "PERCENT", "largest cut as a share of 24 dB" },
-        { "--sc-gain", "DB", "sidechain gain before analysis" },
-        { "--attack", "MS", "band attack time" },
-        { "--release", "MS", "band release time" },
-        { "--low-freq", "HZ", "lowest band centre that may be cut" },
-        { "--high-freq", "HZ", "highest band centre that may be cut" },
-        { "--smooth", "PERCENT", "share of each cut spread to the neighbours" },
-        { "--mix", "PERCENT", "wet share of the output" },
-        { "--output", "DB", "output trim" },
+        {"--amount", "PERCENT", "largest cut as a share of 24 dB"},
+        {"--sc-gain", "DB", "sidechain gain before analysis"},
+        {"--attack", "MS", "band attack time"},
+        {"--release", "MS", "band release time"},
+        {"--low-freq", "HZ", "lowest band centre that may be cut"},
+        {"--high-freq", "HZ", "highest band centre that may be cut"},
+        {"--smooth", "PERCENT", "share of each cut spread to the neighbours"},
+        {"--mix", "PERCENT", "wet share of the output"},
+        {"--output", "DB", "output trim"},
     };
 
     VornikGougeProcessor processor;
@@ -145,8 +146,8 @@ juce::String checkCombination (const RenderOptions& options)
 
     if (options.isDemo())
     {
-        if (options.mainFile != juce::File() || options.sidechainFile != juce::File() || options.outputFile != juce::File()
-            || options.wantsCutMap() || options.wantsSnapshot())
+        if (options.mainFile != juce::File() || options.sidechainFile != juce::File() ||
+            options.outputFile != juce::File() || options.wantsCutMap() || options.wantsSnapshot())
             return "--demo writes its own files: give it only a folder (and --force, --quiet or parameter options)";
 
         return {};
@@ -251,7 +252,8 @@ Files:
   --force            replace output files that already exist
 
 Parameters (the plug-in's own, in their units; values outside a range are refused):
-)" + parameterHelpLines() + R"(
+)" + parameterHelpLines() +
+           R"(
 Pictures (PNG):
   --cut-map FILE     the cuts over time: time across, the 32 bands up (in Hz),
                      colour by cut in dB with its scale, the sidechain level beneath

@@ -7,7 +7,7 @@
 #include <new>
 
 #if JUCE_LINUX
- #include <X11/Xlib.h>
+#include <X11/Xlib.h>
 #endif
 
 namespace

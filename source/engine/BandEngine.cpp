@@ -119,6 +119,7 @@ void BandEngine::prepare (double newSampleRate) noexcept
     }
 
     cutsDesigned = false;
+    bandPassDesigned = true;
     controlCounter = 0;
 }
 
@@ -168,7 +169,8 @@ void BandEngine::process (float* mainLeft, float* mainRight, const float* sidech
             if (count <= 0)
                 return;
             if (sidechainLeft != nullptr)
-                run.analyse (state, sidechain + first, count, attack, release);
+                (bandPassDesigned ? run.analyseBandPass : run.analyse) (state, sidechain + first, count, attack,
+                                                                        release);
             else
                 run.decay (state, count, releaseKeep);
         };

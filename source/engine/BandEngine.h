@@ -80,6 +80,9 @@ private:
     alignas (32) double designGainA[numBands]{};
     bool cutsDesigned = false;
 
+    // True once prepare has designed the band-pass filters (the constructed engine holds identities).
+    bool bandPassDesigned = false;
+
     float levelDb[numBands]{};
     float cutDb[numBands]{};
     int controlCounter = 0;

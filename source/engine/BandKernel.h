@@ -51,6 +51,9 @@ struct KernelFunctions
     /** Runs count sidechain samples (already mixed, gained and made safe) through the analysis. */
     void (*analyse) (KernelState&, const double* sidechain, int count, float attack, float release) noexcept;
 
+    /** The same when every band-pass has b2 = -b0 (after prepare), which saves two products per band. */
+    void (*analyseBandPass) (KernelState&, const double* sidechain, int count, float attack, float release) noexcept;
+
     /** Lets every envelope fall for count samples without a sidechain. */
     void (*decay) (KernelState&, int count, float releaseKeep) noexcept;
 
@@ -71,6 +74,7 @@ const KernelFunctions* avxFunctions() noexcept;
     at least as many floats, V::Pair holds one left/right pair of doubles. */
 template <class V> struct Kernel
 {
+    template <bool minusB0IsB2>
     static void analyse (KernelState& st, const double* sidechain, int count, float attack, float release) noexcept
     {
         const auto attackV = V::splatFloat (attack);
@@ -88,13 +92,18 @@ template <class V> struct Kernel
                 const auto a2 = V::load (st.bandA2 + b);
 
                 // y = b0 x + s1; s1 = b1 x - a1 y + s2 (b1 = 0); s2 = b2 x - a2 y; with u = -s.
-                const auto y1 = V::sub (V::mul (b0, x), V::load (st.stage1U1 + b));
+                // With b2 = -b0, b2 x is exactly -(b0 x): the product is reused.
+                const auto b0x = V::mul (b0, x);
+                const auto y1 = V::sub (b0x, V::load (st.stage1U1 + b));
                 V::store (st.stage1U1 + b, V::add (V::mul (a1, y1), V::load (st.stage1U2 + b)));
-                V::store (st.stage1U2 + b, V::sub (V::mul (a2, y1), V::mul (b2, x)));
+                V::store (st.stage1U2 + b,
+                          minusB0IsB2 ? V::add (V::mul (a2, y1), b0x) : V::sub (V::mul (a2, y1), V::mul (b2, x)));
 
-                const auto y2 = V::sub (V::mul (b0, y1), V::load (st.stage2U1 + b));
+                const auto b0y1 = V::mul (b0, y1);
+                const auto y2 = V::sub (b0y1, V::load (st.stage2U1 + b));
                 V::store (st.stage2U1 + b, V::add (V::mul (a1, y2), V::load (st.stage2U2 + b)));
-                V::store (st.stage2U2 + b, V::sub (V::mul (a2, y2), V::mul (b2, y1)));
+                V::store (st.stage2U2 + b,
+                          minusB0IsB2 ? V::add (V::mul (a2, y2), b0y1) : V::sub (V::mul (a2, y2), V::mul (b2, y1)));
 
                 const auto e = V::absFloat (V::toFloat (y2));
                 const auto env = V::loadFloat (st.envelope + b);
@@ -221,6 +230,6 @@ template <class V> struct Kernel
                     coeffs[k == 3 ? 1 : k][b];
     }
 
-    static constexpr KernelFunctions functions{&analyse, &decay, &filter, &design};
+    static constexpr KernelFunctions functions { &analyse<false>, &analyse<true>, &decay, &filter, &design };
 };
 } // namespace gouge::kernel

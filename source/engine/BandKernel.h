@@ -11,9 +11,9 @@ namespace gouge::kernel
 inline constexpr int bands = 32;
 inline constexpr int maxSpan = 32;
 
-/** Sections of the cut cascade run as groups over a whole span: a short chain per sample
-    lets the processor overlap consecutive samples. */
-inline constexpr int cascadeGroup = 8;
+/** Sections of the cut cascade run in groups over a whole span: a group's states stay in
+    registers and its short chain per sample lets the processor overlap consecutive samples. */
+inline constexpr int cascadeGroup = 4;
 
 /** The data touched per sample, laid out for vector loads. */
 struct alignas (64) KernelState
@@ -31,7 +31,7 @@ struct alignas (64) KernelState
     float envelope[bands];
 
     // Cut sections in groups of cascadeGroup bands; groups 0 and 1 form pair 0, groups 2 and 3
-    // pair 1. Slot pair * 8 + section holds, per coefficient (b0, b1, b2, a1, a2) and per state
+    // pair 1, and so on. Slot pair * cascadeGroup + section holds, per coefficient (b0, b1, b2, a1, a2) and per state
     // (s1, s2), four lanes: first group left, right, second group left, right.
     double cutCoeffs[bands / 2][5][4];
     double cutState[bands / 2][2][4];
@@ -144,32 +144,49 @@ template <class V> struct Kernel
                 }
             }
 
-            for (int lane = 0; lane < 4; lane += 2)
-                for (int n = 0; n < count; ++n)
-                    V::storePair (signal[n], runGroup (st, pair, lane, V::loadPair (signal[n])));
+            runGroup (st, pair, 0, signal, signal, 0, count);
+            runGroup (st, pair, 2, signal, signal, 0, count);
         }
 
         for (int n = 0; n < count; ++n)
             V::mixPair (V::loadPair (signal[n]), left + n, right + n, wet);
     }
 
-    /** One sample (left and right) through the cascadeGroup sections of one group. */
-    static typename V::Pair runGroup (KernelState& st, int pair, int lane, typename V::Pair x) noexcept
+    /** Samples [first, end) of one group (one half of a pair) from in to out, its states held in registers. */
+    static void runGroup (KernelState& st, int pair, int lane, const double (*in)[2], double (*out)[2], int first,
+                          int end) noexcept
     {
-        for (int section = pair * cascadeGroup; section < (pair + 1) * cascadeGroup; ++section)
+        const auto* c = st.cutCoeffs + pair * cascadeGroup;
+        auto* s = st.cutState + pair * cascadeGroup;
+        typename V::Pair s1[cascadeGroup], s2[cascadeGroup];
+        for (int k = 0; k < cascadeGroup; ++k)
         {
-            const auto& c = st.cutCoeffs[section];
-            auto& s = st.cutState[section];
-            // y = b0 x + s1; s1 = b1 x - a1 y + s2; s2 = b2 x - a2 y.
-            const auto y = V::addPair (V::mulPair (V::loadPair (c[0] + lane), x), V::loadPair (s[0] + lane));
-            V::storePair (s[0] + lane, V::addPair (V::subPair (V::mulPair (V::loadPair (c[1] + lane), x),
-                                                               V::mulPair (V::loadPair (c[3] + lane), y)),
-                                                   V::loadPair (s[1] + lane)));
-            V::storePair (s[1] + lane, V::subPair (V::mulPair (V::loadPair (c[2] + lane), x),
-                                                   V::mulPair (V::loadPair (c[4] + lane), y)));
-            x = y;
+            s1[k] = V::loadPair (s[k][0] + lane);
+            s2[k] = V::loadPair (s[k][1] + lane);
         }
-        return x;
+
+        for (int n = first; n < end; ++n)
+        {
+            auto x = V::loadPair (in[n]);
+            for (int k = 0; k < cascadeGroup; ++k)
+            {
+                // y = b0 x + s1; s1 = b1 x - a1 y + s2; s2 = b2 x - a2 y.
+                const auto y = V::addPair (V::mulPair (V::loadPair (c[k][0] + lane), x), s1[k]);
+                s1[k] = V::addPair (V::subPair (V::mulPair (V::loadPair (c[k][1] + lane), x),
+                                                V::mulPair (V::loadPair (c[k][3] + lane), y)),
+                                    s2[k]);
+                s2[k] = V::subPair (V::mulPair (V::loadPair (c[k][2] + lane), x),
+                                    V::mulPair (V::loadPair (c[k][4] + lane), y));
+                x = y;
+            }
+            V::storePair (out[n], x);
+        }
+
+        for (int k = 0; k < cascadeGroup; ++k)
+        {
+            V::storePair (s[k][0] + lane, s1[k]);
+            V::storePair (s[k][1] + lane, s2[k]);
+        }
     }
 
     /** With four lanes, the two groups of a pair run side by side, the second pairSkew samples
@@ -179,31 +196,38 @@ template <class V> struct Kernel
     static void filterPairSkewed (KernelState& st, int pair, double (&signal)[maxSpan][2], int count) noexcept
     {
         alignas (16) double firstGroupOut[maxSpan][2];
+        runGroup (st, pair, 0, signal, firstGroupOut, 0, pairSkew);
 
-        for (int n = 0; n < pairSkew; ++n)
-            V::storePair (firstGroupOut[n], runGroup (st, pair, 0, V::loadPair (signal[n])));
+        const auto* c = st.cutCoeffs + pair * cascadeGroup;
+        auto* s = st.cutState + pair * cascadeGroup;
+        typename V::Double s1[cascadeGroup], s2[cascadeGroup];
+        for (int k = 0; k < cascadeGroup; ++k)
+        {
+            s1[k] = V::load (s[k][0]);
+            s2[k] = V::load (s[k][1]);
+        }
 
         for (int n = pairSkew; n < count; ++n)
         {
             auto x = V::combine (V::loadPair (signal[n]), V::loadPair (firstGroupOut[n - pairSkew]));
-
-            for (int section = pair * cascadeGroup; section < (pair + 1) * cascadeGroup; ++section)
+            for (int k = 0; k < cascadeGroup; ++k)
             {
-                const auto& c = st.cutCoeffs[section];
-                auto& s = st.cutState[section];
-                const auto y = V::add (V::mul (V::load (c[0]), x), V::load (s[0]));
-                V::store (s[0],
-                          V::add (V::sub (V::mul (V::load (c[1]), x), V::mul (V::load (c[3]), y)), V::load (s[1])));
-                V::store (s[1], V::sub (V::mul (V::load (c[2]), x), V::mul (V::load (c[4]), y)));
+                const auto y = V::add (V::mul (V::load (c[k][0]), x), s1[k]);
+                s1[k] = V::add (V::sub (V::mul (V::load (c[k][1]), x), V::mul (V::load (c[k][3]), y)), s2[k]);
+                s2[k] = V::sub (V::mul (V::load (c[k][2]), x), V::mul (V::load (c[k][4]), y));
                 x = y;
             }
-
             V::storePair (firstGroupOut[n], V::lowPair (x));
             V::storePair (signal[n - pairSkew], V::highPair (x));
         }
 
-        for (int n = count - pairSkew; n < count; ++n)
-            V::storePair (signal[n], runGroup (st, pair, 2, V::loadPair (firstGroupOut[n])));
+        for (int k = 0; k < cascadeGroup; ++k)
+        {
+            V::store (s[k][0], s1[k]);
+            V::store (s[k][1], s2[k]);
+        }
+
+        runGroup (st, pair, 2, firstGroupOut, signal, count - pairSkew, count);
     }
 
     static void design (KernelState& st, const double* gainA, const double* alpha, const double* minusTwoCos) noexcept
@@ -230,6 +254,6 @@ template <class V> struct Kernel
                     coeffs[k == 3 ? 1 : k][b];
     }
 
-    static constexpr KernelFunctions functions { &analyse<false>, &analyse<true>, &decay, &filter, &design };
+    static constexpr KernelFunctions functions{&analyse<false>, &analyse<true>, &decay, &filter, &design};
 };
 } // namespace gouge::kernel

@@ -135,13 +135,10 @@ template <class V> struct Kernel
 
         for (int pair = 0; pair < bands / (2 * cascadeGroup); ++pair)
         {
-            if constexpr (V::lanes >= 4)
+            if (count > pairSkew)
             {
-                if (count > pairSkew)
-                {
-                    filterPairSkewed (st, pair, signal, count);
-                    continue;
-                }
+                filterPairSkewed (st, pair, signal, count);
+                continue;
             }
 
             runGroup (st, pair, 0, signal, signal, 0, count);
@@ -189,8 +186,8 @@ template <class V> struct Kernel
         }
     }
 
-    /** With four lanes, the two groups of a pair run side by side, the second pairSkew samples
-        behind the first, so that each sample's work does not wait for the previous sample's. */
+    /** The two groups of a pair run side by side (V::Quad: one register with four lanes, or two),
+        the second pairSkew samples behind the first, so that neither waits for the other. */
     static constexpr int pairSkew = 4;
 
     static void filterPairSkewed (KernelState& st, int pair, double (&signal)[maxSpan][2], int count) noexcept
@@ -200,11 +197,11 @@ template <class V> struct Kernel
 
         const auto* c = st.cutCoeffs + pair * cascadeGroup;
         auto* s = st.cutState + pair * cascadeGroup;
-        typename V::Double s1[cascadeGroup], s2[cascadeGroup];
+        typename V::Quad s1[cascadeGroup], s2[cascadeGroup];
         for (int k = 0; k < cascadeGroup; ++k)
         {
-            s1[k] = V::load (s[k][0]);
-            s2[k] = V::load (s[k][1]);
+            s1[k] = V::loadQuad (s[k][0]);
+            s2[k] = V::loadQuad (s[k][1]);
         }
 
         for (int n = pairSkew; n < count; ++n)
@@ -212,9 +209,10 @@ template <class V> struct Kernel
             auto x = V::combine (V::loadPair (signal[n]), V::loadPair (firstGroupOut[n - pairSkew]));
             for (int k = 0; k < cascadeGroup; ++k)
             {
-                const auto y = V::add (V::mul (V::load (c[k][0]), x), s1[k]);
-                s1[k] = V::add (V::sub (V::mul (V::load (c[k][1]), x), V::mul (V::load (c[k][3]), y)), s2[k]);
-                s2[k] = V::sub (V::mul (V::load (c[k][2]), x), V::mul (V::load (c[k][4]), y));
+                const auto y = V::addQuad (V::mulQuad (V::loadQuad (c[k][0]), x), s1[k]);
+                s1[k] = V::addQuad (
+                    V::subQuad (V::mulQuad (V::loadQuad (c[k][1]), x), V::mulQuad (V::loadQuad (c[k][3]), y)), s2[k]);
+                s2[k] = V::subQuad (V::mulQuad (V::loadQuad (c[k][2]), x), V::mulQuad (V::loadQuad (c[k][4]), y));
                 x = y;
             }
             V::storePair (firstGroupOut[n], V::lowPair (x));
@@ -223,8 +221,8 @@ template <class V> struct Kernel
 
         for (int k = 0; k < cascadeGroup; ++k)
         {
-            V::store (s[k][0], s1[k]);
-            V::store (s[k][1], s2[k]);
+            V::storeQuad (s[k][0], s1[k]);
+            V::storeQuad (s[k][1], s2[k]);
         }
 
         runGroup (st, pair, 2, firstGroupOut, signal, count - pairSkew, count);

@@ -41,12 +41,18 @@ struct Avx
     static Pair addPair (Pair a, Pair b) noexcept { return _mm_add_pd (a, b); }
     static Pair subPair (Pair a, Pair b) noexcept { return _mm_sub_pd (a, b); }
     static Pair mulPair (Pair a, Pair b) noexcept { return _mm_mul_pd (a, b); }
-    static Double combine (Pair low, Pair high) noexcept
+    using Quad = __m256d;
+    static Quad loadQuad (const double* p) noexcept { return _mm256_load_pd (p); }
+    static void storeQuad (double* p, Quad v) noexcept { _mm256_store_pd (p, v); }
+    static Quad addQuad (Quad a, Quad b) noexcept { return _mm256_add_pd (a, b); }
+    static Quad subQuad (Quad a, Quad b) noexcept { return _mm256_sub_pd (a, b); }
+    static Quad mulQuad (Quad a, Quad b) noexcept { return _mm256_mul_pd (a, b); }
+    static Quad combine (Pair low, Pair high) noexcept
     {
         return _mm256_insertf128_pd (_mm256_castpd128_pd256 (low), high, 1);
     }
-    static Pair lowPair (Double v) noexcept { return _mm256_castpd256_pd128 (v); }
-    static Pair highPair (Double v) noexcept { return _mm256_extractf128_pd (v, 1); }
+    static Pair lowPair (Quad v) noexcept { return _mm256_castpd256_pd128 (v); }
+    static Pair highPair (Quad v) noexcept { return _mm256_extractf128_pd (v, 1); }
     static Pair widenPair (float left, float right) noexcept
     {
         return _mm_cvtps_pd (_mm_unpacklo_ps (_mm_set_ss (left), _mm_set_ss (right)));

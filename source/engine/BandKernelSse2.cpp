@@ -47,6 +47,24 @@ struct Sse2
     static Pair addPair (Pair a, Pair b) noexcept { return _mm_add_pd (a, b); }
     static Pair subPair (Pair a, Pair b) noexcept { return _mm_sub_pd (a, b); }
     static Pair mulPair (Pair a, Pair b) noexcept { return _mm_mul_pd (a, b); }
+    /** Two pairs side by side in two registers. */
+    struct Quad
+    {
+        __m128d low, high;
+    };
+    static Quad loadQuad (const double* p) noexcept { return {_mm_load_pd (p), _mm_load_pd (p + 2)}; }
+    static void storeQuad (double* p, Quad v) noexcept
+    {
+        _mm_store_pd (p, v.low);
+        _mm_store_pd (p + 2, v.high);
+    }
+    static Quad addQuad (Quad a, Quad b) noexcept { return {_mm_add_pd (a.low, b.low), _mm_add_pd (a.high, b.high)}; }
+    static Quad subQuad (Quad a, Quad b) noexcept { return {_mm_sub_pd (a.low, b.low), _mm_sub_pd (a.high, b.high)}; }
+    static Quad mulQuad (Quad a, Quad b) noexcept { return {_mm_mul_pd (a.low, b.low), _mm_mul_pd (a.high, b.high)}; }
+    static Quad combine (Pair low, Pair high) noexcept { return {low, high}; }
+    static Pair lowPair (Quad v) noexcept { return v.low; }
+    static Pair highPair (Quad v) noexcept { return v.high; }
+
     static Pair widenPair (float left, float right) noexcept
     {
         return _mm_cvtps_pd (_mm_unpacklo_ps (_mm_set_ss (left), _mm_set_ss (right)));

@@ -84,45 +84,56 @@ template <class V> struct Kernel
         {
             const auto x = V::splat (sidechain[n]);
 
-            for (int b = 0; b < bands; b += V::lanes)
+            // Four bands per envelope step: one register of doubles with AVX, two with SSE2.
+            for (int b = 0; b < bands; b += 4)
             {
-                const auto b0 = V::load (st.bandB0 + b);
-                const auto b2 = V::load (st.bandB2 + b);
-                const auto a1 = V::load (st.bandA1 + b);
-                const auto a2 = V::load (st.bandA2 + b);
+                typename V::Double y2[4 / V::lanes];
+                for (int part = 0; part < 4 / V::lanes; ++part)
+                    y2[part] = bandPass<minusB0IsB2> (st, b + part * V::lanes, x);
 
-                // y = b0 x + s1; s1 = b1 x - a1 y + s2 (b1 = 0); s2 = b2 x - a2 y; with u = -s.
-                // With b2 = -b0, b2 x is exactly -(b0 x): the product is reused.
-                const auto b0x = V::mul (b0, x);
-                const auto y1 = V::sub (b0x, V::load (st.stage1U1 + b));
-                V::store (st.stage1U1 + b, V::add (V::mul (a1, y1), V::load (st.stage1U2 + b)));
-                V::store (st.stage1U2 + b,
-                          minusB0IsB2 ? V::add (V::mul (a2, y1), b0x) : V::sub (V::mul (a2, y1), V::mul (b2, x)));
-
-                const auto b0y1 = V::mul (b0, y1);
-                const auto y2 = V::sub (b0y1, V::load (st.stage2U1 + b));
-                V::store (st.stage2U1 + b, V::add (V::mul (a1, y2), V::load (st.stage2U2 + b)));
-                V::store (st.stage2U2 + b,
-                          minusB0IsB2 ? V::add (V::mul (a2, y2), b0y1) : V::sub (V::mul (a2, y2), V::mul (b2, y1)));
-
-                const auto e = V::absFloat (V::toFloat (y2));
-                const auto env = V::loadFloat (st.envelope + b);
+                const auto e = V::absFloat (V::toFloat4 (y2));
+                const auto env = V::loadFloat4 (st.envelope + b);
                 const auto coeff = V::select (V::greater (e, env), attackV, releaseV);
-                V::storeFloat (st.envelope + b, V::addFloat (env, V::mulFloat (V::subFloat (e, env), coeff)));
+                V::storeFloat4 (st.envelope + b, V::addFloat (env, V::mulFloat (V::subFloat (e, env), coeff)));
             }
         }
+    }
+
+    /** Both band-pass sections of V::lanes bands from band b on; returns the second section's output. */
+    template <bool minusB0IsB2>
+    static typename V::Double bandPass (KernelState& st, int b, typename V::Double x) noexcept
+    {
+        const auto b0 = V::load (st.bandB0 + b);
+        const auto b2 = V::load (st.bandB2 + b);
+        const auto a1 = V::load (st.bandA1 + b);
+        const auto a2 = V::load (st.bandA2 + b);
+
+        // y = b0 x + s1; s1 = b1 x - a1 y + s2 (b1 = 0); s2 = b2 x - a2 y; with u = -s.
+        // With b2 = -b0, b2 x is exactly -(b0 x): the product is reused.
+        const auto b0x = V::mul (b0, x);
+        const auto y1 = V::sub (b0x, V::load (st.stage1U1 + b));
+        V::store (st.stage1U1 + b, V::add (V::mul (a1, y1), V::load (st.stage1U2 + b)));
+        V::store (st.stage1U2 + b,
+                  minusB0IsB2 ? V::add (V::mul (a2, y1), b0x) : V::sub (V::mul (a2, y1), V::mul (b2, x)));
+
+        const auto b0y1 = V::mul (b0, y1);
+        const auto y2 = V::sub (b0y1, V::load (st.stage2U1 + b));
+        V::store (st.stage2U1 + b, V::add (V::mul (a1, y2), V::load (st.stage2U2 + b)));
+        V::store (st.stage2U2 + b,
+                  minusB0IsB2 ? V::add (V::mul (a2, y2), b0y1) : V::sub (V::mul (a2, y2), V::mul (b2, y1)));
+        return y2;
     }
 
     static void decay (KernelState& st, int count, float releaseKeep) noexcept
     {
         const auto keep = V::splatFloat (releaseKeep);
 
-        for (int b = 0; b < bands; b += V::lanes)
+        for (int b = 0; b < bands; b += 4)
         {
-            auto env = V::loadFloat (st.envelope + b);
+            auto env = V::loadFloat4 (st.envelope + b);
             for (int n = 0; n < count; ++n)
                 env = V::mulFloat (env, keep);
-            V::storeFloat (st.envelope + b, env);
+            V::storeFloat4 (st.envelope + b, env);
         }
     }
 

@@ -22,17 +22,14 @@ struct Sse2
     static Double mul (Double a, Double b) noexcept { return _mm_mul_pd (a, b); }
     static Double div (Double a, Double b) noexcept { return _mm_div_pd (a, b); }
 
-    static Float toFloat (Double v) noexcept { return _mm_cvtpd_ps (v); }
+    static Float toFloat4 (const Double (&v)[2]) noexcept
+    {
+        return _mm_movelh_ps (_mm_cvtpd_ps (v[0]), _mm_cvtpd_ps (v[1]));
+    }
     static Float absFloat (Float v) noexcept { return _mm_and_ps (v, _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff))); }
     static Float splatFloat (float x) noexcept { return _mm_set1_ps (x); }
-    static Float loadFloat (const float* p) noexcept
-    {
-        return _mm_castsi128_ps (_mm_loadl_epi64 (reinterpret_cast<const __m128i*> (p)));
-    }
-    static void storeFloat (float* p, Float v) noexcept
-    {
-        _mm_storel_epi64 (reinterpret_cast<__m128i*> (p), _mm_castps_si128 (v));
-    }
+    static Float loadFloat4 (const float* p) noexcept { return _mm_loadu_ps (p); }
+    static void storeFloat4 (float* p, Float v) noexcept { _mm_storeu_ps (p, v); }
     static Float greater (Float a, Float b) noexcept { return _mm_cmpgt_ps (a, b); }
     static Float select (Float mask, Float a, Float b) noexcept
     {

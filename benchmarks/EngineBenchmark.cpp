@@ -81,9 +81,10 @@ template <class Engine> void runEngine (benchmark::State& state, gouge::SimdPath
 
     const double frames = (double)state.iterations() * blockSize;
     state.SetItemsProcessed ((int64_t)frames);
-    state.counters["ns_per_frame"] =
-        benchmark::Counter (frames * 1.0e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["realtime_x"] = benchmark::Counter (frames / rate, benchmark::Counter::kIsRate);
+    // Shown as time per frame ("61.6ns") and as seconds of audio per second of CPU time.
+    state.counters["time_per_frame"] =
+        benchmark::Counter (frames, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["realtime_factor"] = benchmark::Counter (frames / rate, benchmark::Counter::kIsRate);
 }
 
 void reference (benchmark::State& state) { runEngine<PlainEngine> (state, gouge::SimdPath::sse2); }
@@ -112,9 +113,9 @@ public:
         {
             const bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
             const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            const auto counter = run.counters.find ("ns_per_frame");
+            const auto counter = run.counters.find ("time_per_frame");
             if ((single || median) && counter != run.counters.end() && ! run.error_occurred)
-                nsPerFrame[run.run_name.str()] = counter->second.value;
+                nsPerFrame[run.run_name.str()] = counter->second.value * 1.0e9;
         }
     }
 
@@ -148,6 +149,7 @@ int main (int argc, char** argv)
 
     std::printf ("Production path on this CPU: %s\n",
                  gouge::BandEngine::fastestSupportedPath() == gouge::SimdPath::avx ? "avx" : "sse2");
+    std::printf ("Size of the production engine: %zu bytes (fixed, no heap)\n", sizeof (gouge::BandEngine));
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks (&reporter);
     benchmark::Shutdown();

@@ -63,6 +63,7 @@ public:
     static constexpr float sidechainLimit = 1.0e30f;
 
 private:
+    void computeBandConstants() noexcept;
     void controlTick (const EngineSettings& settings) noexcept;
     void updateCuts (const EngineSettings& settings) noexcept;
     void clearCascadeIfNotFinite (int channel) noexcept;

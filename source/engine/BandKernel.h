@@ -19,7 +19,9 @@ inline constexpr int cascadeGroup = 4;
 struct alignas (64) KernelState
 {
     // Band-pass of each band (b1 is 0 for this design and for the identity). The states are
-    // kept negated, u = -s, which gives the same values with one operation less per section.
+    // kept negated, u = -s, which saves an operation per section. Dropping b1 x (= +-0) and
+    // negating can change only the sign of a zero state, and the envelope takes |y|, so the
+    // envelopes keep the plain formulas' bits.
     double bandB0[bands];
     double bandB2[bands];
     double bandA1[bands];
@@ -31,8 +33,8 @@ struct alignas (64) KernelState
     float envelope[bands];
 
     // Cut sections in groups of cascadeGroup bands; groups 0 and 1 form pair 0, groups 2 and 3
-    // pair 1, and so on. Slot pair * cascadeGroup + section holds, per coefficient (b0, b1, b2, a1, a2) and per state
-    // (s1, s2), four lanes: first group left, right, second group left, right.
+    // pair 1, and so on. Slot pair * cascadeGroup + section holds, per coefficient (b0, b1, b2,
+    // a1, a2) and per state (s1, s2), four lanes: first group left, right, second group left, right.
     double cutCoeffs[bands / 2][5][4];
     double cutState[bands / 2][2][4];
 };
@@ -70,8 +72,8 @@ const KernelFunctions& sse2Functions() noexcept;
 /** The AVX functions, or null when they were not compiled in. Only for CPUs that have AVX. */
 const KernelFunctions* avxFunctions() noexcept;
 
-/** The kernel body over an operation set V: V::Double holds V::lanes doubles, V::Float holds
-    at least as many floats, V::Pair holds one left/right pair of doubles. */
+/** The kernel body over an operation set V: V::Double holds V::lanes doubles, V::Float four
+    floats, V::Pair one left/right pair of doubles and V::Quad two pairs. */
 template <class V> struct Kernel
 {
     template <bool minusB0IsB2>

@@ -82,48 +82,77 @@ template <class V> struct Kernel
         const auto attackV = V::splatFloat (attack);
         const auto releaseV = V::splatFloat (release);
 
-        for (int n = 0; n < count; ++n)
+        // Two samples per pass load and store each band's states once for both.
+        int n = 0;
+        for (; n + 2 <= count; n += 2)
+            analyseSamples<minusB0IsB2, 2> (st, sidechain + n, attackV, releaseV);
+        if (n < count)
+            analyseSamples<minusB0IsB2, 1> (st, sidechain + n, attackV, releaseV);
+    }
+
+    template <bool minusB0IsB2, int samples>
+    static void analyseSamples (KernelState& st, const double* sidechain, typename V::Float attackV,
+                                typename V::Float releaseV) noexcept
+    {
+        typename V::Double x[samples];
+        for (int k = 0; k < samples; ++k)
+            x[k] = V::splat (sidechain[k]);
+
+        // Four bands per envelope step: one register of doubles with AVX, two with SSE2.
+        constexpr int parts = 4 / V::lanes;
+        for (int b = 0; b < bands; b += 4)
         {
-            const auto x = V::splat (sidechain[n]);
+            typename V::Double y2[parts][samples];
+            for (int part = 0; part < parts; ++part)
+                bandPass<minusB0IsB2, samples> (st, b + part * V::lanes, x, y2[part]);
 
-            // Four bands per envelope step: one register of doubles with AVX, two with SSE2.
-            for (int b = 0; b < bands; b += 4)
+            auto env = V::loadFloat4 (st.envelope + b);
+            for (int k = 0; k < samples; ++k)
             {
-                typename V::Double y2[4 / V::lanes];
-                for (int part = 0; part < 4 / V::lanes; ++part)
-                    y2[part] = bandPass<minusB0IsB2> (st, b + part * V::lanes, x);
+                typename V::Double sample[parts];
+                for (int part = 0; part < parts; ++part)
+                    sample[part] = y2[part][k];
 
-                const auto e = V::absFloat (V::toFloat4 (y2));
-                const auto env = V::loadFloat4 (st.envelope + b);
+                const auto e = V::absFloat (V::toFloat4 (sample));
                 const auto coeff = V::select (V::greater (e, env), attackV, releaseV);
-                V::storeFloat4 (st.envelope + b, V::addFloat (env, V::mulFloat (V::subFloat (e, env), coeff)));
+                env = V::addFloat (env, V::mulFloat (V::subFloat (e, env), coeff));
             }
+            V::storeFloat4 (st.envelope + b, env);
         }
     }
 
-    /** Both band-pass sections of V::lanes bands from band b on; returns the second section's output. */
-    template <bool minusB0IsB2>
-    static typename V::Double bandPass (KernelState& st, int b, typename V::Double x) noexcept
+    /** Both band-pass sections of V::lanes bands from band b on, for consecutive samples x;
+        writes the second section's outputs. */
+    template <bool minusB0IsB2, int samples>
+    static void bandPass (KernelState& st, int b, const typename V::Double (&x)[samples],
+                          typename V::Double (&y2)[samples]) noexcept
     {
         const auto b0 = V::load (st.bandB0 + b);
         const auto b2 = V::load (st.bandB2 + b);
         const auto a1 = V::load (st.bandA1 + b);
         const auto a2 = V::load (st.bandA2 + b);
+        auto u11 = V::load (st.stage1U1 + b), u12 = V::load (st.stage1U2 + b);
+        auto u21 = V::load (st.stage2U1 + b), u22 = V::load (st.stage2U2 + b);
 
-        // y = b0 x + s1; s1 = b1 x - a1 y + s2 (b1 = 0); s2 = b2 x - a2 y; with u = -s.
-        // With b2 = -b0, b2 x is exactly -(b0 x): the product is reused.
-        const auto b0x = V::mul (b0, x);
-        const auto y1 = V::sub (b0x, V::load (st.stage1U1 + b));
-        V::store (st.stage1U1 + b, V::add (V::mul (a1, y1), V::load (st.stage1U2 + b)));
-        V::store (st.stage1U2 + b,
-                  minusB0IsB2 ? V::add (V::mul (a2, y1), b0x) : V::sub (V::mul (a2, y1), V::mul (b2, x)));
+        for (int k = 0; k < samples; ++k)
+        {
+            // y = b0 x + s1; s1 = b1 x - a1 y + s2 (b1 = 0); s2 = b2 x - a2 y; with u = -s.
+            // With b2 = -b0, b2 x is exactly -(b0 x): the product is reused.
+            const auto b0x = V::mul (b0, x[k]);
+            const auto y1 = V::sub (b0x, u11);
+            u11 = V::add (V::mul (a1, y1), u12);
+            u12 = minusB0IsB2 ? V::add (V::mul (a2, y1), b0x) : V::sub (V::mul (a2, y1), V::mul (b2, x[k]));
 
-        const auto b0y1 = V::mul (b0, y1);
-        const auto y2 = V::sub (b0y1, V::load (st.stage2U1 + b));
-        V::store (st.stage2U1 + b, V::add (V::mul (a1, y2), V::load (st.stage2U2 + b)));
-        V::store (st.stage2U2 + b,
-                  minusB0IsB2 ? V::add (V::mul (a2, y2), b0y1) : V::sub (V::mul (a2, y2), V::mul (b2, y1)));
-        return y2;
+            const auto b0y1 = V::mul (b0, y1);
+            y2[k] = V::sub (b0y1, u21);
+            u21 = V::add (V::mul (a1, y2[k]), u22);
+            u22 = minusB0IsB2 ? V::add (V::mul (a2, y2[k]), b0y1) : V::sub (V::mul (a2, y2[k]), V::mul (b2, y1));
+        }
+
+        V::store (st.stage1U1 + b, u11);
+        V::store (st.stage1U2 + b, u12);
+        V::store (st.stage2U1 + b, u21);
+        V::store (st.stage2U2 + b, u22);
     }
 
     static void decay (KernelState& st, int count, float releaseKeep) noexcept

@@ -3,6 +3,9 @@
 //   build/benchmarks/gouge_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 // A frame is one sample of the stereo main input plus one of the stereo sidechain. The
 // sidechain is noise, so every band is loud and every cut changes at every control tick.
+// time_per_frame is CPU time per frame, realtime_factor seconds of audio per CPU second;
+// "production" runs the fastest path of this CPU, "productionSse2" the baseline path. The
+// last lines give each speed-up, from the medians when repeated.
 
 #include "BandEngine.h"
 #include "engine/ReferenceEngine.h"

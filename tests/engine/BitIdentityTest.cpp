@@ -266,3 +266,27 @@ TEST (SimdPaths, BaselineIsAlwaysAvailableAndUnsupportedPathsAreRefused)
     EXPECT_EQ (engine.getSimdPath(), SimdPath::sse2);
     EXPECT_EQ (engine.setSimdPath (SimdPath::avx), BandEngine::isSupported (SimdPath::avx));
 }
+
+TEST (BitIdentity, SwitchingPathsBetweenBlocksKeepsTheBits)
+{
+    if (! BandEngine::isSupported (SimdPath::avx))
+        GTEST_SKIP() << "only one path on this CPU";
+
+    // Both paths share one state layout, so a switch between blocks is seamless.
+    BandEngine production;
+    ReferenceEngine reference;
+    production.prepare (48000.0);
+    reference.prepare (48000.0);
+    auto outL = gougetest::makeNoise (30, 20000), outR = gougetest::makeNoise (31, 20000);
+    auto refL = outL, refR = outR;
+    const auto sc = gougetest::makeNoise (32, 20000);
+
+    for (int start = 0, block = 0; start < 20000; start += 500, ++block)
+    {
+        production.setSimdPath (block % 2 == 0 ? SimdPath::sse2 : SimdPath::avx);
+        production.process (outL.data() + start, outR.data() + start, sc.data() + start, sc.data() + start, 500, {});
+        reference.process (refL.data() + start, refR.data() + start, sc.data() + start, sc.data() + start, 500, {});
+    }
+    EXPECT_TRUE (sameBits (outL.data(), refL.data(), 20000));
+    EXPECT_TRUE (sameBits (outR.data(), refR.data(), 20000));
+}

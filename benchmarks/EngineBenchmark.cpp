@@ -1,6 +1,6 @@
 // The engine's cost per sample frame, the production engine against the plain reference
 // engine of the tests, measured in the same run:
-//   build/benchmarks/gouge_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+//   build/benchmarks/gouge_bench --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true
 // A frame is one sample of the stereo main input plus one of the stereo sidechain. The
 // sidechain is noise, so every band is loud and every cut changes at every control tick.
 // time_per_frame is CPU time per frame, realtime_factor seconds of audio per CPU second;

@@ -3,6 +3,7 @@
 #include "style/Palette.h"
 
 #include <cmath>
+#include <iterator>
 
 namespace gouge::render
 {

@@ -1,6 +1,8 @@
 #include "DemoSignals.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <numbers>
 
 namespace gouge::render

@@ -164,7 +164,7 @@ TEST (RenderOutput, SidechainAtAnotherRateIsResampledToTheMainRate)
 
 namespace gouge::render
 {
-TEST (RenderOutput, ReadsFlacAndAiff)
+TEST (RenderOutput, ReadsFlacAndAiffWhateverTheirNames)
 {
     const auto folder = test::freshOutputFolder ("formats");
     const int length = (int)(rate * 0.6);
@@ -180,10 +180,10 @@ TEST (RenderOutput, ReadsFlacAndAiff)
     juce::FlacAudioFormat flac;
     juce::AiffAudioFormat aiff;
     writeWith (flac, folder.getChildFile ("bass.flac"), test::makeBass (2, length, rate));
-    writeWith (aiff, folder.getChildFile ("kick.aiff"), test::makeKicks (1, length, rate));
+    writeWith (aiff, folder.getChildFile ("kick-aiff.take3"), test::makeKicks (1, length, rate));
 
     const auto run = test::runRenderer ({"--main", folder.getChildFile ("bass.flac").getFullPathName(), "--sidechain",
-                                         folder.getChildFile ("kick.aiff").getFullPathName(), "--out",
+                                         folder.getChildFile ("kick-aiff.take3").getFullPathName(), "--out",
                                          folder.getChildFile ("out.wav").getFullPathName(), "--float", "--quiet",
                                          "--amount", "60", "--release", "150"});
     ASSERT_EQ (run.exitCode, 0) << run.output;
@@ -191,7 +191,7 @@ TEST (RenderOutput, ReadsFlacAndAiff)
     // The decoded 24-bit samples are what the processor was given.
     const auto expected =
         processLikeAHost (test::readAudio (folder.getChildFile ("bass.flac")),
-                          toStereo (test::readAudio (folder.getChildFile ("kick.aiff"))), 512, 60.0f, 150.0f);
+                          toStereo (test::readAudio (folder.getChildFile ("kick-aiff.take3"))), 512, 60.0f, 150.0f);
     expectSameSamples (test::readAudio (folder.getChildFile ("out.wav")), expected, 2, 0.0f, "flac against aiff");
 }
 } // namespace gouge::render

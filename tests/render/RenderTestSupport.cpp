@@ -31,7 +31,7 @@ juce::AudioBuffer<float> readAudio (const juce::File& file, double* sampleRate)
 {
     juce::AudioFormatManager formats;
     formats.registerBasicFormats();
-    const std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
+    const std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file.createInputStream()));
     if (reader == nullptr)
         return {};
 

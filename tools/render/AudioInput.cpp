@@ -29,9 +29,10 @@ juce::String loadAudioFile (const juce::File& file, const juce::String& role, in
     if (file.getSize() == 0)
         return name + " is empty";
 
+    // Read by content, not by extension: a WAV file named "kick.take3" is still a WAV file.
     juce::AudioFormatManager formats;
     formats.registerBasicFormats();
-    const std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
+    const std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file.createInputStream()));
 
     if (reader == nullptr)
         return name + " is not an audio file that can be read (WAV, AIFF or FLAC)";

@@ -8,6 +8,8 @@ if (NOT TARGET gouge_host_juce)
             juce::juce_audio_processors
             PkgConfig::GOUGE_CODECS
         PUBLIC
+            # Debian's JUCE decodes and encodes images with the system's libpng and libjpeg.
+            juce::pkgconfig_JUCE_IMG_LINUX_DEPS
             juce::juce_recommended_config_flags)
     target_compile_definitions (gouge_host_juce
         PUBLIC

@@ -11,6 +11,10 @@ if (NOT TARGET gouge_host_juce)
             # Debian's JUCE decodes and encodes images with the system's libpng and libjpeg.
             juce::pkgconfig_JUCE_IMG_LINUX_DEPS
             juce::juce_recommended_config_flags)
+    if (TARGET juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
+        # JUCE adds the image codecs only to its own app and plug-in targets.
+        target_link_libraries (gouge_host_juce PUBLIC juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
+    endif ()
     target_compile_definitions (gouge_host_juce
         PUBLIC
             JUCE_PLUGINHOST_VST3=1

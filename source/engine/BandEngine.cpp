@@ -2,91 +2,264 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace gouge
 {
-BandEngine::BandEngine() noexcept = default;
+namespace
+{
+constexpr double twoPi = 6.283185307179586476925286766559;
+
+std::uint32_t bitsOf (float value) noexcept
+{
+    std::uint32_t bits;
+    std::memcpy (&bits, &value, sizeof (bits));
+    return bits;
+}
+
+bool inRange (float centre, const EngineSettings& settings) noexcept
+{
+    return settings.lowFreqHz <= centre && centre <= settings.highFreqHz;
+}
+
+/** b0 = 1 for both channels of one cut section; the other coefficients are already 0. */
+void setIdentity (double* b0Pair) noexcept { b0Pair[0] = b0Pair[1] = 1.0; }
+
+const kernel::KernelFunctions* functionsFor (SimdPath path) noexcept
+{
+    if (path == SimdPath::avx)
+        return BandEngine::isSupported (SimdPath::avx) ? kernel::avxFunctions() : nullptr;
+
+    return &kernel::sse2Functions();
+}
+} // namespace
+
+BandEngine::BandEngine() noexcept
+{
+    // The constructed engine: identity filters and zero state, designs for 44100 Hz.
+    state = {};
+    for (int band = 0; band < numBands; ++band)
+    {
+        state.bandB0[band] = 1.0;
+        setIdentity (state.cutCoeffs[kernel::cutSlot (band)][0] + kernel::cutLane (band));
+    }
+
+    setSimdPath (fastestSupportedPath());
+
+    for (int band = 0; band < numBands; ++band)
+    {
+        centreHz[band] = bandCentreHz (band);
+        const double omega = twoPi * std::min (0.45 * sampleRate, static_cast<double> (centreHz[band])) / sampleRate;
+        designAlpha[band] = std::sin (omega) / 6.0;
+        designMinusTwoCos[band] = -2.0 * std::cos (omega);
+    }
+}
+
+bool BandEngine::isSupported (SimdPath path) noexcept
+{
+    switch (path)
+    {
+        case SimdPath::sse2:
+            return true;
+        case SimdPath::avx:
+#if GOUGE_AVX_KERNEL
+            return __builtin_cpu_supports ("avx");
+#else
+            return false;
+#endif
+    }
+    return false;
+}
+
+SimdPath BandEngine::fastestSupportedPath() noexcept
+{
+    return isSupported (SimdPath::avx) ? SimdPath::avx : SimdPath::sse2;
+}
+
+bool BandEngine::setSimdPath (SimdPath path) noexcept
+{
+    const auto* chosen = functionsFor (path);
+    if (chosen == nullptr)
+        return false;
+
+    functions = chosen;
+    simdPath = path;
+    return true;
+}
+
+BiquadCoeffs BandEngine::getCutCoeffs (int band) const noexcept
+{
+    band = std::clamp (band, 0, numBands - 1);
+    const auto& c = state.cutCoeffs[kernel::cutSlot (band)];
+    const int lane = kernel::cutLane (band);
+    return {c[0][lane], c[1][lane], c[2][lane], c[3][lane], c[4][lane]};
+}
 
 void BandEngine::prepare (double newSampleRate) noexcept
 {
     sampleRate = newSampleRate > 1000.0 ? newSampleRate : 44100.0;
 
+    state = {};
     for (int band = 0; band < numBands; ++band)
     {
-        analysisCoeffs[band] = designBandPass (static_cast<double> (bandCentreHz (band)), sampleRate);
-        analysisStage1[band] = {};
-        analysisStage2[band] = {};
-        cutCoeffs[band] = {};
-        cutStateLeft[band] = {};
-        cutStateRight[band] = {};
-        envelope[band] = 0.0f;
+        centreHz[band] = bandCentreHz (band);
+        const auto bandPass = designBandPass (static_cast<double> (centreHz[band]), sampleRate);
+        state.bandB0[band] = bandPass.b0;
+        state.bandB2[band] = bandPass.b2;
+        state.bandA1[band] = bandPass.a1;
+        state.bandA2[band] = bandPass.a2;
+        setIdentity (state.cutCoeffs[kernel::cutSlot (band)][0] + kernel::cutLane (band));
+
+        const double omega = twoPi * std::min (0.45 * sampleRate, static_cast<double> (centreHz[band])) / sampleRate;
+        designAlpha[band] = std::sin (omega) / 6.0;
+        designMinusTwoCos[band] = -2.0 * std::cos (omega);
+
         levelDb[band] = -120.0f;
         cutDb[band] = 0.0f;
     }
 
+    cutsDesigned = false;
     controlCounter = 0;
 }
 
-void BandEngine::process (float* mainLeft, float* mainRight,
-                          const float* sidechainLeft, const float* sidechainRight,
+void BandEngine::process (float* mainLeft, float* mainRight, const float* sidechainLeft, const float* sidechainRight,
                           int numSamples, const EngineSettings& settings) noexcept
 {
     if (numSamples <= 0)
         return;
 
-    const double attackCoeff = 1.0 - std::exp (-1.0 / (std::max (static_cast<double> (settings.attackMs), 0.05) * 0.001 * sampleRate));
-    const double releaseCoeff = 1.0 - std::exp (-1.0 / (std::max (static_cast<double> (settings.releaseMs), 1.0) * 0.001 * sampleRate));
+    const double attackCoeff =
+        1.0 - std::exp (-1.0 / (std::max (static_cast<double> (settings.attackMs), 0.05) * 0.001 * sampleRate));
+    const double releaseCoeff =
+        1.0 - std::exp (-1.0 / (std::max (static_cast<double> (settings.releaseMs), 1.0) * 0.001 * sampleRate));
     const auto attack = static_cast<float> (attackCoeff);
     const auto release = static_cast<float> (releaseCoeff);
     const auto releaseKeep = static_cast<float> (1.0 - releaseCoeff);
     const float gain = std::pow (10.0f, settings.scGainDb / 20.0f);
+    const float wet = std::clamp (settings.mix, 0.0f, 1.0f);
 
     const float* sidechainOther = sidechainRight != nullptr ? sidechainRight : sidechainLeft;
+    const auto& run = *functions;
 
-    for (int n = 0; n < numSamples; ++n)
+    // The mixed sidechain of one control interval, widened to double.
+    double sidechain[kernel::maxSpan];
+
+    // Spans end at control ticks: the cut coefficients are constant within each.
+    for (int start = 0; start < numSamples;)
     {
+        const int span = std::min (numSamples - start, controlInterval - controlCounter);
+
         if (sidechainLeft != nullptr)
         {
-            float s = (sidechainOther[n] + sidechainLeft[n]) * 0.5f * gain;
-
-            // A non-finite or absurdly large sample would poison the envelopes for ever.
-            if (! (std::abs (s) <= sidechainLimit))
-                s = 0.0f;
-
-            const auto x = static_cast<double> (s);
-
-            for (int band = 0; band < numBands; ++band)
+            for (int n = 0; n < span; ++n)
             {
-                const double y1 = processSection (analysisCoeffs[band], analysisStage1[band], x);
-                const double y2 = processSection (analysisCoeffs[band], analysisStage2[band], y1);
-                const float e = std::abs (static_cast<float> (y2));
-                const float coeff = e > envelope[band] ? attack : release;
-                envelope[band] += (e - envelope[band]) * coeff;
+                float s = (sidechainOther[start + n] + sidechainLeft[start + n]) * 0.5f * gain;
+
+                // A non-finite or absurdly large sample would poison the envelopes for ever.
+                if (! (std::abs (s) <= sidechainLimit))
+                    s = 0.0f;
+
+                sidechain[n] = static_cast<double> (s);
             }
         }
-        else
+
+        const auto analyse = [&] (int first, int count)
         {
-            for (int band = 0; band < numBands; ++band)
-                envelope[band] *= releaseKeep;
-        }
+            if (count <= 0)
+                return;
+            if (sidechainLeft != nullptr)
+                run.analyse (state, sidechain + first, count, attack, release);
+            else
+                run.decay (state, count, releaseKeep);
+        };
 
         if (controlCounter == 0)
         {
-            for (int band = 0; band < numBands; ++band)
-                levelDb[band] = 20.0f * std::log10 (envelope[band] * 1.5708f + 1.0e-9f);
-
-            updateCuts (settings);
+            // The tick follows the analysis of its own sample and precedes its filtering.
+            analyse (0, 1);
+            controlTick (settings);
+            analyse (1, span - 1);
+        }
+        else
+        {
+            analyse (0, span);
         }
 
-        controlCounter = (controlCounter + 1) % controlInterval;
+        run.filter (state, mainLeft + start, mainRight + start, span, wet);
+
+        controlCounter = (controlCounter + span) % controlInterval;
+        start += span;
     }
 
-    (void) mainLeft;
-    (void) mainRight;
+    clearCascadeIfNotFinite (0);
+    clearCascadeIfNotFinite (1);
 }
 
-void BandEngine::updateCuts (const EngineSettings&) noexcept
+void BandEngine::controlTick (const EngineSettings& settings) noexcept
 {
-    // The cut stage is not built yet: every band reports no cut and the main signal passes untouched.
+    for (int band = 0; band < numBands; ++band)
+        levelDb[band] = 20.0f * std::log10 (state.envelope[band] * 1.5708f + 1.0e-9f);
+
+    updateCuts (settings);
+}
+
+void BandEngine::updateCuts (const EngineSettings& settings) noexcept
+{
+    float raw[numBands];
+    for (int band = 0; band < numBands; ++band)
+    {
+        if (inRange (centreHz[band], settings))
+        {
+            const float x = std::min (std::max ((levelDb[band] + 60.0f) / 54.0f, 0.0f), 1.0f);
+            raw[band] = ((settings.amount * 24.0f) * x) * x * x;
+        }
+        else
+        {
+            raw[band] = 0.0f;
+        }
+    }
+
+    const float smooth = std::min (std::max (settings.smooth, 0.0f), 1.0f);
+    bool anyChanged = ! cutsDesigned;
+
+    for (int band = 0; band < numBands; ++band)
+    {
+        // Single pass over the raw cuts; at the ends the missing neighbour is the band itself.
+        const float lower = raw[std::max (band - 1, 0)];
+        const float centre = raw[band];
+        const float upper = raw[std::min (band + 1, numBands - 1)];
+        const float spread = ((lower * 0.25f + centre * 0.5f) + upper * 0.25f) * smooth + centre * (1.0f - smooth);
+        cutDb[band] = inRange (centreHz[band], settings) ? spread : 0.0f;
+
+        // The costly power only for a band whose cut changed; the same cut gives the same coefficients.
+        if (! cutsDesigned || bitsOf (cutDb[band]) != designedCutBits[band])
+        {
+            const float gainDb = (-cutDb[band]) / 2.2f;
+            designGainA[band] = std::pow (10.0, static_cast<double> (gainDb) / 40.0);
+            designedCutBits[band] = bitsOf (cutDb[band]);
+            anyChanged = true;
+        }
+    }
+
+    // The peaking design at Q = 3, with each band's sin and cos taken from prepare.
+    if (anyChanged)
+        functions->design (state, designGainA, designAlpha, designMinusTwoCos);
+
+    cutsDesigned = true;
+}
+
+void BandEngine::clearCascadeIfNotFinite (int channel) noexcept
+{
+    // A non-finite main sample leaves the channel's sections non-finite for ever; clear them once per block.
+    // Each slot holds this channel in two lanes, one per group of its pair.
+    bool finite = true;
+    for (const auto& slot : state.cutState)
+        for (const auto& values : slot)
+            finite = finite && std::isfinite (values[channel]) && std::isfinite (values[channel + 2]);
+
+    if (! finite)
+        for (auto& slot : state.cutState)
+            for (auto& values : slot)
+                values[channel] = values[channel + 2] = 0.0;
 }
 } // namespace gouge

@@ -1,11 +1,21 @@
 #pragma once
 
 #include "BandGrid.h"
+#include "BandKernel.h"
 #include "Biquad.h"
 #include "EngineSettings.h"
 
+#include <cstdint>
+
 namespace gouge
 {
+/** The instruction sets the engine's per-sample work can run on; all give the same bits. */
+enum class SimdPath
+{
+    sse2, // baseline x86-64
+    avx   // only on CPUs that report AVX at run time
+};
+
 /** The signal core: 32-band sidechain analysis, the cut law and the cut-filter cascade.
     A fixed-size object with no heap use; only the audio thread touches it. */
 class BandEngine
@@ -18,8 +28,7 @@ public:
 
     /** Processes one block in place on the two main channels (audio thread).
         sidechainLeft null: no sidechain this block; sidechainRight null: a one-channel sidechain. */
-    void process (float* mainLeft, float* mainRight,
-                  const float* sidechainLeft, const float* sidechainRight,
+    void process (float* mainLeft, float* mainRight, const float* sidechainLeft, const float* sidechainRight,
                   int numSamples, const EngineSettings& settings) noexcept;
 
     /** Sidechain level of each band in dB, refreshed at each control tick. */
@@ -34,22 +43,47 @@ public:
     /** Position inside the control interval; 0 means the next sample is a tick. */
     int getControlCounter() const noexcept { return controlCounter; }
 
+    /** The current coefficients of one band's cut filter. */
+    BiquadCoeffs getCutCoeffs (int band) const noexcept;
+
+    /** True if this build and this CPU can run the given path. */
+    static bool isSupported (SimdPath path) noexcept;
+
+    /** The best path this CPU supports; a new engine starts on it. */
+    static SimdPath fastestSupportedPath() noexcept;
+
+    /** Switches the per-sample work to a path (e.g. to test the baseline on a wider CPU).
+        Returns false and changes nothing if the path is not supported. */
+    bool setSimdPath (SimdPath path) noexcept;
+
+    /** The path the per-sample work runs on. */
+    SimdPath getSimdPath() const noexcept { return simdPath; }
+
     /** Levels above this magnitude, or not finite, are treated as silence on the sidechain. */
     static constexpr float sidechainLimit = 1.0e30f;
 
 private:
+    void controlTick (const EngineSettings& settings) noexcept;
     void updateCuts (const EngineSettings& settings) noexcept;
+    void clearCascadeIfNotFinite (int channel) noexcept;
 
     double sampleRate = 44100.0;
-    BiquadCoeffs analysisCoeffs[numBands];
-    BiquadState analysisStage1[numBands];
-    BiquadState analysisStage2[numBands];
-    BiquadCoeffs cutCoeffs[numBands];
-    BiquadState cutStateLeft[numBands];
-    BiquadState cutStateRight[numBands];
-    float envelope[numBands] {};
-    float levelDb[numBands] {};
-    float cutDb[numBands] {};
+    kernel::KernelState state;
+
+    // What depends only on the band and the rate, computed in prepare for the cut design.
+    float centreHz[numBands]{};
+    alignas (32) double designAlpha[numBands]{};
+    alignas (32) double designMinusTwoCos[numBands]{};
+
+    // The cut each band was last designed for, and its A = 10^(gain / 40); invalid after prepare.
+    std::uint32_t designedCutBits[numBands]{};
+    alignas (32) double designGainA[numBands]{};
+    bool cutsDesigned = false;
+
+    float levelDb[numBands]{};
+    float cutDb[numBands]{};
     int controlCounter = 0;
+    SimdPath simdPath = SimdPath::sse2;
+    const kernel::KernelFunctions* functions = nullptr;
 };
 } // namespace gouge

@@ -209,8 +209,22 @@ void VornikGougeProcessor::setStateInformation (const void* data, int sizeInByte
     if (! isPlausibleStateBlock (data, sizeInBytes))
         return;
 
-    if (const auto xml = getXmlFromBinary (data, sizeInBytes))
-        parameters.replaceState (juce::ValueTree::fromXml (*xml));
+    const auto xml = getXmlFromBinary (data, sizeInBytes);
+    if (xml == nullptr)
+        return;
+
+    // The framework resets a parameter that the new tree lacks to its default; a state
+    // without some parameters (an older or partial one) must leave them as they are.
+    auto newState = juce::ValueTree::fromXml (*xml);
+    for (const auto* parameter : parameters.processor.getParameters())
+    {
+        const auto& id = dynamic_cast<const juce::RangedAudioParameter&> (*parameter).getParameterID();
+        if (! newState.getChildWithProperty ("id", id).isValid())
+            newState.appendChild (juce::ValueTree ("PARAM", { { "id", id }, { "value", parameters.getRawParameterValue (id)->load() } }),
+                                  nullptr);
+    }
+
+    parameters.replaceState (newState);
 }
 
 bool VornikGougeProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

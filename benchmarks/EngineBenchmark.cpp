@@ -1,0 +1,156 @@
+// The engine's cost per sample frame, the production engine against the plain reference
+// engine of the tests, measured in the same run:
+//   build/benchmarks/gouge_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+// A frame is one sample of the stereo main input plus one of the stereo sidechain. The
+// sidechain is noise, so every band is loud and every cut changes at every control tick.
+
+#include "BandEngine.h"
+#include "engine/ReferenceEngine.h"
+#include "engine/TestSignals.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr int signalLength = 1 << 16;
+
+struct ProductionEngine
+{
+    explicit ProductionEngine (gouge::SimdPath path) { engine.setSimdPath (path); }
+    void prepare (double rate) { engine.prepare (rate); }
+    void process (float* l, float* r, const float* scL, const float* scR, int n, const gouge::EngineSettings& s)
+    {
+        engine.process (l, r, scL, scR, n, s);
+    }
+    gouge::BandEngine engine;
+};
+
+struct PlainEngine
+{
+    explicit PlainEngine (gouge::SimdPath) {}
+    void prepare (double rate) { engine.prepare (rate); }
+    void process (float* l, float* r, const float* scL, const float* scR, int n, const gouge::EngineSettings& s)
+    {
+        engine.process (l, r, scL, scR, n, s);
+    }
+    gougetest::ReferenceEngine engine;
+};
+
+template <class Engine> void runEngine (benchmark::State& state, gouge::SimdPath path)
+{
+    const double rate = (double)state.range (0);
+    const int blockSize = (int)state.range (1);
+
+    if (! gouge::BandEngine::isSupported (path))
+    {
+        state.SkipWithError ("path not supported by this CPU");
+        return;
+    }
+
+    const auto mainLeft = gougetest::makeNoise (1, signalLength, 0.5f);
+    const auto mainRight = gougetest::makeNoise (2, signalLength, 0.5f);
+    const auto sidechainLeft = gougetest::makeNoise (3, signalLength, 0.5f);
+    const auto sidechainRight = gougetest::makeNoise (4, signalLength, 0.5f);
+    std::vector<float> left ((size_t)blockSize), right ((size_t)blockSize);
+
+    Engine engine (path);
+    engine.prepare (rate);
+    const gouge::EngineSettings settings; // the parameters' defaults
+
+    int position = 0;
+    for (auto _ : state)
+    {
+        if (position + blockSize > signalLength)
+            position = 0;
+
+        std::copy_n (mainLeft.data() + position, blockSize, left.data());
+        std::copy_n (mainRight.data() + position, blockSize, right.data());
+        engine.process (left.data(), right.data(), sidechainLeft.data() + position, sidechainRight.data() + position,
+                        blockSize, settings);
+        benchmark::DoNotOptimize (left.data());
+        benchmark::DoNotOptimize (right.data());
+        benchmark::ClobberMemory();
+        position += blockSize;
+    }
+
+    const double frames = (double)state.iterations() * blockSize;
+    state.SetItemsProcessed ((int64_t)frames);
+    state.counters["ns_per_frame"] =
+        benchmark::Counter (frames * 1.0e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["realtime_x"] = benchmark::Counter (frames / rate, benchmark::Counter::kIsRate);
+}
+
+void reference (benchmark::State& state) { runEngine<PlainEngine> (state, gouge::SimdPath::sse2); }
+void production (benchmark::State& state)
+{
+    runEngine<ProductionEngine> (state, gouge::BandEngine::fastestSupportedPath());
+}
+void productionSse2 (benchmark::State& state) { runEngine<ProductionEngine> (state, gouge::SimdPath::sse2); }
+
+} // namespace
+
+BENCHMARK (reference)->ArgsProduct ({{48000}, {512}})->Args ({44100, 64})->ArgNames ({"rate", "block"});
+BENCHMARK (production)->ArgsProduct ({{48000}, {512}})->Args ({44100, 64})->ArgNames ({"rate", "block"});
+BENCHMARK (productionSse2)->ArgsProduct ({{48000}, {512}})->Args ({44100, 64})->ArgNames ({"rate", "block"});
+
+namespace
+{
+/** Shows the usual table and keeps each run's time per frame (the median when repeated). */
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns (const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns (runs);
+        for (const auto& run : runs)
+        {
+            const bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            const auto counter = run.counters.find ("ns_per_frame");
+            if ((single || median) && counter != run.counters.end() && ! run.error_occurred)
+                nsPerFrame[run.run_name.str()] = counter->second.value;
+        }
+    }
+
+    std::map<std::string, double> nsPerFrame;
+};
+
+void printRatios (const std::map<std::string, double>& nsPerFrame)
+{
+    std::printf ("\nSpeed-up of the production engine over the reference engine (reference time / production time):\n");
+    for (const auto& [name, ns] : nsPerFrame)
+    {
+        if (name.rfind ("reference/", 0) != 0)
+            continue;
+        const std::string suffix = name.substr (std::string ("reference").size());
+        for (const char* engine : {"production", "productionSse2"})
+        {
+            const auto found = nsPerFrame.find (engine + suffix);
+            if (found != nsPerFrame.end() && found->second > 0.0)
+                std::printf ("  %-15s %-22s %8.1f ns/frame vs %8.1f ns/frame: %.2fx\n", engine, suffix.c_str(),
+                             found->second, ns, ns / found->second);
+        }
+    }
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    benchmark::Initialize (&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments (argc, argv))
+        return 1;
+
+    std::printf ("Production path on this CPU: %s\n",
+                 gouge::BandEngine::fastestSupportedPath() == gouge::SimdPath::avx ? "avx" : "sse2");
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks (&reporter);
+    benchmark::Shutdown();
+    printRatios (reporter.nsPerFrame);
+    return 0;
+}

@@ -1,0 +1,235 @@
+#include "display/GougeSpectrumDisplay.h"
+
+#include "display/SpectrumDisplayText.h"
+#include "style/Palette.h"
+
+#include <cmath>
+
+namespace
+{
+const juce::Colour displayBackground{0xff0a0c10};
+
+constexpr float margin = 10.0f;
+constexpr float labelStripHeight = 16.0f;
+constexpr float scaleWidth = 38.0f;
+constexpr float maxCutDb = 24.0f;
+constexpr float levelFloorDb = -60.0f;
+
+/** Fills a rectangle only when it has an area; sizes can fall to zero or below in a tiny component. */
+void fillIfNotEmpty (juce::Graphics& g, juce::Rectangle<float> area)
+{
+    if (! area.isEmpty())
+        g.fillRect (area);
+}
+
+/** A one-pixel grid line across the plot at the integer row of y. */
+void drawGridLine (juce::Graphics& g, const juce::Rectangle<float>& plot, float y)
+{
+    g.drawHorizontalLine (static_cast<int> (y), plot.getX(), plot.getRight());
+}
+
+/** A label on a dark pill as wide as the text plus 12, anchored to the box's left or right edge. */
+void drawTag (juce::Graphics& g, const juce::Font& font, const juce::String& text, juce::Rectangle<float> box,
+              juce::Colour textColour, bool anchorRight)
+{
+    juce::GlyphArrangement glyphs;
+    glyphs.addLineOfText (font, text, 0.0f, 0.0f);
+    const auto width = glyphs.getBoundingBox (0, -1, true).getWidth() + 12.0f;
+
+    const auto x = anchorRight ? box.getRight() - width : box.getX();
+    const juce::Rectangle<float> pill{x, box.getY(), width, box.getHeight()};
+
+    g.setColour (displayBackground.withAlpha (0.85f));
+    g.fillRoundedRectangle (pill, 3.0f);
+
+    g.setFont (font);
+    g.setColour (textColour);
+    g.drawText (text, pill, juce::Justification::centred, true);
+}
+
+juce::String noSidechainMessage()
+{
+    // Written as UTF-8 bytes so that the accent survives any source-file encoding.
+    return juce::String::fromUTF8 ("SIN SIDECHAIN\nrute\xc3\xa1 una pista al sidechain de Gouge en tu DAW");
+}
+
+juce::String frequencyLabel (int hz) { return hz >= 1000 ? juce::String (hz / 1000) + "k" : juce::String (hz); }
+
+/** Horizontal position of a frequency: 25 Hz on the centre of band 0, 18 kHz on the centre of band 31. */
+float frequencyLabelX (const GougeSpectrumDisplay::PlotGeometry& geometry, float hz)
+{
+    const auto position = (std::log10 (hz) - std::log10 (25.0f)) / (std::log10 (18000.0f) - std::log10 (25.0f));
+    return geometry.plot.getX() + geometry.bandWidth * 0.5f +
+           position * (geometry.plot.getWidth() - geometry.bandWidth);
+}
+
+int bandAtPosition (const GougeSpectrumDisplay::PlotGeometry& geometry, juce::Point<float> position)
+{
+    const auto& plot = geometry.plot;
+    const bool inside = position.x >= plot.getX() && position.y >= plot.getY() && position.x < plot.getRight() &&
+                        position.y < plot.getBottom();
+
+    if (! inside)
+        return -1;
+
+    const auto band = static_cast<int> ((position.x - plot.getX()) / geometry.bandWidth);
+    return juce::jlimit (0, gouge::numBands - 1, band);
+}
+} // namespace
+
+GougeSpectrumDisplay::GougeSpectrumDisplay() = default;
+
+GougeSpectrumDisplay::~GougeSpectrumDisplay() = default;
+
+GougeSpectrumDisplay::PlotGeometry GougeSpectrumDisplay::plotGeometryFor (float width, float height) noexcept
+{
+    const auto innerWidth = juce::jmax (width - 2.0f * margin, 0.0f);
+    const auto innerHeight = juce::jmax (height - 2.0f * margin, 0.0f);
+    const auto plotHeight = innerHeight - juce::jmin (innerHeight, labelStripHeight);
+    const auto leftScale = juce::jmin (innerWidth, scaleWidth);
+    const auto afterLeft = innerWidth - leftScale;
+    const auto plotWidth = afterLeft - juce::jmin (afterLeft, scaleWidth);
+
+    PlotGeometry geometry;
+    geometry.plot = {margin + leftScale, margin, plotWidth, plotHeight};
+    geometry.half = plotHeight * 0.5f;
+    geometry.bandWidth = plotWidth * 0.03125f;
+    return geometry;
+}
+
+bool GougeSpectrumDisplay::isBandInRange (int band, float lowHz, float highHz) noexcept
+{
+    const auto centreHz = gouge::bandCentreHz (band);
+    return lowHz <= centreHz && centreHz <= highHz;
+}
+
+void GougeSpectrumDisplay::mouseMove (const juce::MouseEvent& event)
+{
+    const auto geometry = plotGeometryFor (static_cast<float> (getWidth()), static_cast<float> (getHeight()));
+    const auto band = bandAtPosition (geometry, event.position);
+
+    if (band != hoverBand)
+    {
+        hoverBand = band;
+        repaint();
+    }
+}
+
+void GougeSpectrumDisplay::mouseExit (const juce::MouseEvent&)
+{
+    if (hoverBand != -1)
+    {
+        hoverBand = -1;
+        repaint();
+    }
+}
+
+void GougeSpectrumDisplay::paint (juce::Graphics& g)
+{
+    const auto geometry = plotGeometryFor (static_cast<float> (getWidth()), static_cast<float> (getHeight()));
+    const auto& plot = geometry.plot;
+    const auto half = geometry.half;
+    const auto top = plot.getY();
+    const auto bottom = plot.getBottom();
+
+    g.setColour (displayBackground);
+    g.fillRoundedRectangle (getLocalBounds().toFloat(), 6.0f);
+    g.setFont (labelFont);
+
+    for (int cutMarkDb = 0; cutMarkDb <= 24; cutMarkDb += 6)
+    {
+        const auto y = top + (static_cast<float> (cutMarkDb) / maxCutDb) * half;
+        g.setColour (Palette::textDim.withAlpha (0.15f));
+        drawGridLine (g, plot, y);
+
+        g.setColour (Palette::accent.withAlpha (0.9f));
+        g.drawText (cutMarkDb == 0 ? juce::String ("0") : "-" + juce::String (cutMarkDb),
+                    juce::Rectangle<float> (plot.getX() - 38.0f, y - 7.0f, 33.0f, 14.0f),
+                    juce::Justification::centredRight, true);
+    }
+
+    for (int levelMarkDb = 0; levelMarkDb >= -60; levelMarkDb -= 12)
+    {
+        const auto y = bottom - ((static_cast<float> (levelMarkDb) + 60.0f) / 60.0f) * half;
+
+        // The centre line and the bottom edge carry the 0 and -60 marks; no grid line of their own.
+        if (levelMarkDb != 0 && levelMarkDb != -60)
+        {
+            g.setColour (Palette::textDim.withAlpha (0.15f));
+            drawGridLine (g, plot, y);
+        }
+
+        g.setColour (Palette::textDim);
+        g.drawText (juce::String (levelMarkDb), juce::Rectangle<float> (plot.getRight() + 5.0f, y - 7.0f, 33.0f, 14.0f),
+                    juce::Justification::centredLeft, true);
+    }
+
+    for (int band = 0; band < gouge::numBands; ++band)
+    {
+        const auto x = plot.getX() + static_cast<float> (band) * geometry.bandWidth + 1.0f;
+        const auto barWidth = geometry.bandWidth - 2.0f;
+        const juce::Rectangle<float> column{x, top, barWidth, plot.getHeight()};
+
+        if (! isBandInRange (band, lowFreqHz, highFreqHz))
+        {
+            g.setColour (juce::Colours::black.withAlpha (0.35f));
+            fillIfNotEmpty (g, column);
+        }
+
+        const auto levelFraction = juce::jlimit (0.0f, 1.0f, (bandLevelDb[band] - levelFloorDb) / -levelFloorDb);
+        g.setColour (Palette::textDim.withAlpha (0.75f));
+        fillIfNotEmpty (g, {x, bottom - levelFraction * half, barWidth, levelFraction * half});
+
+        const auto cutFraction = juce::jlimit (0.0f, 1.0f, bandCutDb[band] / maxCutDb);
+        g.setColour (Palette::accent.withAlpha (0.85f));
+        fillIfNotEmpty (g, {x, top, barWidth, cutFraction * half});
+
+        if (band == hoverBand && ! column.isEmpty())
+        {
+            g.setColour (juce::Colours::white.withAlpha (0.1f));
+            g.fillRect (column);
+            g.setColour (juce::Colours::white.withAlpha (0.55f));
+            g.drawRect (column, 1.0f);
+        }
+    }
+
+    g.setColour (Palette::textDim.withAlpha (0.5f));
+    drawGridLine (g, plot, geometry.centreY());
+
+    g.setFont (labelFont);
+    g.setColour (Palette::textDim);
+
+    for (const int hz : {50, 100, 200, 500, 1000, 2000, 5000, 10000})
+    {
+        const auto x = frequencyLabelX (geometry, static_cast<float> (hz));
+        g.drawText (frequencyLabel (hz), juce::Rectangle<float> (x - 20.0f, bottom + 1.0f, 40.0f, 14.0f),
+                    juce::Justification::centred, true);
+    }
+
+    drawTag (g, labelFont, "RECORTE dB", {plot.getX() + 6.0f, 13.0f, 120.0f, 15.0f}, Palette::accent, false);
+    drawTag (g, labelFont, "SIDECHAIN dBFS", {plot.getX() + 6.0f, bottom - 19.0f, 160.0f, 15.0f}, Palette::textDim,
+             false);
+
+    const auto headlineFont = labelFont.withHeight (labelFont.getHeight() + 1.0f);
+    const juce::Rectangle<float> headlineBox{plot.getRight() - 6.0f - 400.0f, 13.0f, 400.0f, 15.0f};
+
+    if (hoverBand >= 0)
+        drawTag (g, headlineFont,
+                 SpectrumDisplayText::hoverReadout (hoverBand, bandCutDb[hoverBand], bandLevelDb[hoverBand]),
+                 headlineBox, Palette::text, true);
+    else
+        drawTag (g, headlineFont, SpectrumDisplayText::largestCutHeadline (bandCutDb), headlineBox, Palette::accent,
+                 true);
+
+    if (! sidechainActive)
+    {
+        g.setColour (juce::Colours::black.withAlpha (0.55f));
+        fillIfNotEmpty (g, plot);
+
+        const juce::Rectangle<int> messageArea{juce::roundToInt (plot.getX()), juce::roundToInt (plot.getY()),
+                                               juce::roundToInt (plot.getWidth()), juce::roundToInt (plot.getHeight())};
+        g.setColour (Palette::text);
+        g.setFont (labelFont.withHeight (16.0f));
+        g.drawFittedText (noSidechainMessage(), messageArea.reduced (20), juce::Justification::centred, 3);
+    }
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+/** A vertical column of 16 segments showing a level over -48..0 dB in 3 dB steps.
+    A passive view: the owner writes meterLevelDb and calls repaint(). */
+class VornikLadderMeter final : public juce::Component
+{
+public:
+    static constexpr int numSegments = 16;
+
+    VornikLadderMeter();
+    ~VornikLadderMeter() override;
+
+    void paint (juce::Graphics& g) override;
+
+    /** How many segments a level lights, 0 to 16 (halves go to the even count). */
+    static int litSegmentCount (float levelDb) noexcept;
+
+    /** Height of one segment in a meter of the given height; never below one pixel. */
+    static int segmentHeight (int meterHeight) noexcept;
+
+    /** Segment i (0 = bottom) in a meter of the given size. */
+    static juce::Rectangle<int> segmentBounds (int segment, int meterWidth, int meterHeight) noexcept;
+
+    /** The colour of segment i when lit: accent up to 10, yellow 11 to 13, alert 14 and 15. */
+    static juce::Colour litSegmentColour (int segment) noexcept;
+
+    float meterLevelDb = -100.0f;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VornikLadderMeter)
+};

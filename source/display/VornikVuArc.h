@@ -1,0 +1,37 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+/** A half-circle scale over -36..+3 dB with a needle and the caption "VU".
+    A passive view: the owner writes meterLevelDb and calls repaint(). */
+class VornikVuArc final : public juce::Component
+{
+public:
+    /** Where the arc sits in a component of a given size. */
+    struct ArcGeometry
+    {
+        juce::Point<float> centre;
+        float radius = 0.0f;
+        juce::Rectangle<float> captionArea; // the bottom strip that carries "VU"
+    };
+
+    /** Angle (radians clockwise from 12 o'clock) where the normal zone ends and the hot zone begins: -8.7 dB. */
+    static constexpr float zoneBoundaryAngle =
+        0.7f * juce::MathConstants<float>::pi - juce::MathConstants<float>::halfPi;
+
+    VornikVuArc();
+    ~VornikVuArc() override;
+
+    void paint (juce::Graphics& g) override;
+
+    /** Needle angle for a level: -pi/2 at -36 dB and below, +pi/2 at +3 dB and above. */
+    static float needleAngle (float levelDb) noexcept;
+
+    /** The arc's centre, radius and caption strip for the given bounds. */
+    static ArcGeometry arcGeometryFor (juce::Rectangle<float> bounds) noexcept;
+
+    float meterLevelDb = -100.0f;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VornikVuArc)
+};

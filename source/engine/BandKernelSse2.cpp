@@ -1,0 +1,67 @@
+#include "BandKernel.h"
+
+#include <emmintrin.h>
+
+namespace gouge::kernel
+{
+namespace
+{
+/** Baseline x86-64: two bands per register in the analysis; left and right share one register in the cascade. */
+struct Sse2
+{
+    static constexpr int lanes = 2;
+    using Double = __m128d;
+    using Float = __m128;
+    using Pair = __m128d;
+
+    static Double splat (double x) noexcept { return _mm_set1_pd (x); }
+    static Double load (const double* p) noexcept { return _mm_load_pd (p); }
+    static void store (double* p, Double v) noexcept { _mm_store_pd (p, v); }
+    static Double add (Double a, Double b) noexcept { return _mm_add_pd (a, b); }
+    static Double sub (Double a, Double b) noexcept { return _mm_sub_pd (a, b); }
+    static Double mul (Double a, Double b) noexcept { return _mm_mul_pd (a, b); }
+    static Double div (Double a, Double b) noexcept { return _mm_div_pd (a, b); }
+
+    static Float toFloat (Double v) noexcept { return _mm_cvtpd_ps (v); }
+    static Float absFloat (Float v) noexcept { return _mm_and_ps (v, _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff))); }
+    static Float splatFloat (float x) noexcept { return _mm_set1_ps (x); }
+    static Float loadFloat (const float* p) noexcept
+    {
+        return _mm_castsi128_ps (_mm_loadl_epi64 (reinterpret_cast<const __m128i*> (p)));
+    }
+    static void storeFloat (float* p, Float v) noexcept
+    {
+        _mm_storel_epi64 (reinterpret_cast<__m128i*> (p), _mm_castps_si128 (v));
+    }
+    static Float greater (Float a, Float b) noexcept { return _mm_cmpgt_ps (a, b); }
+    static Float select (Float mask, Float a, Float b) noexcept
+    {
+        return _mm_or_ps (_mm_and_ps (mask, a), _mm_andnot_ps (mask, b));
+    }
+    static Float addFloat (Float a, Float b) noexcept { return _mm_add_ps (a, b); }
+    static Float subFloat (Float a, Float b) noexcept { return _mm_sub_ps (a, b); }
+    static Float mulFloat (Float a, Float b) noexcept { return _mm_mul_ps (a, b); }
+
+    static Pair loadPair (const double* p) noexcept { return _mm_load_pd (p); }
+    static void storePair (double* p, Pair v) noexcept { _mm_store_pd (p, v); }
+    static Pair addPair (Pair a, Pair b) noexcept { return _mm_add_pd (a, b); }
+    static Pair subPair (Pair a, Pair b) noexcept { return _mm_sub_pd (a, b); }
+    static Pair mulPair (Pair a, Pair b) noexcept { return _mm_mul_pd (a, b); }
+    static Pair widenPair (float left, float right) noexcept
+    {
+        return _mm_cvtps_pd (_mm_unpacklo_ps (_mm_set_ss (left), _mm_set_ss (right)));
+    }
+
+    /** left = dry + (float (y) - dry) * wet, the same for right, in float. */
+    static void mixPair (Pair y, float* left, float* right, float wet) noexcept
+    {
+        const __m128 dry = _mm_unpacklo_ps (_mm_load_ss (left), _mm_load_ss (right));
+        const __m128 out = _mm_add_ps (dry, _mm_mul_ps (_mm_sub_ps (_mm_cvtpd_ps (y), dry), _mm_set1_ps (wet)));
+        _mm_store_ss (left, out);
+        _mm_store_ss (right, _mm_shuffle_ps (out, out, 1));
+    }
+};
+} // namespace
+
+const KernelFunctions& sse2Functions() noexcept { return Kernel<Sse2>::functions; }
+} // namespace gouge::kernel

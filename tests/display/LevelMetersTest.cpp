@@ -1,0 +1,191 @@
+#include "DisplayTestSupport.h"
+
+#include "display/VornikLadderMeter.h"
+#include "display/VornikVuArc.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using displaytest::blend;
+using displaytest::coloursMatch;
+
+constexpr float pi = juce::MathConstants<float>::pi;
+const juce::Colour yellow{0xffffff00};
+} // namespace
+
+TEST (LadderMeter, LitSegmentCountRoundsHalvesToEven)
+{
+    const std::pair<float, int> cases[] = {
+        {-100.0f, 0}, {-48.0f, 0},  {-46.5f, 0}, {-43.5f, 2}, {-45.0f, 1}, {-24.0f, 8},
+        {-13.5f, 12}, {-13.6f, 11}, {-1.5f, 16}, {-1.6f, 15}, {0.0f, 16},  {12.0f, 16},
+    };
+
+    for (const auto& [levelDb, expected] : cases)
+        EXPECT_EQ (VornikLadderMeter::litSegmentCount (levelDb), expected) << levelDb;
+}
+
+TEST (LadderMeter, SegmentsAreNeverLessThanOnePixelHigh)
+{
+    const std::pair<int, int> cases[] = {{200, 11}, {414, 24}, {31, 1}, {30, 1}, {10, 1}, {0, 1}};
+
+    for (const auto& [meterHeight, expected] : cases)
+        EXPECT_EQ (VornikLadderMeter::segmentHeight (meterHeight), expected) << meterHeight;
+}
+
+TEST (LadderMeter, ColumnStandsOnTheBottomEdge)
+{
+    // 200 high: 16 segments of 11 and 15 gaps make 191 rows, leaving 9 black rows on top.
+    EXPECT_EQ (VornikLadderMeter::segmentBounds (0, 16, 200), juce::Rectangle<int> (0, 189, 16, 11));
+    EXPECT_EQ (VornikLadderMeter::segmentBounds (15, 16, 200), juce::Rectangle<int> (0, 9, 16, 11));
+
+    // The editor's 16 x 414: segments of 24, a column of 399 rows, 15 black rows on top.
+    EXPECT_EQ (VornikLadderMeter::segmentBounds (0, 16, 414), juce::Rectangle<int> (0, 390, 16, 24));
+    EXPECT_EQ (VornikLadderMeter::segmentBounds (15, 16, 414), juce::Rectangle<int> (0, 15, 16, 24));
+}
+
+TEST (LadderMeter, PaintsSegmentsInTheirZoneColours)
+{
+    VornikLadderMeter meter;
+    EXPECT_EQ (meter.meterLevelDb, -100.0f);
+
+    const auto unlit = blend (juce::Colours::black, Palette::textDim.withAlpha (0.15f));
+
+    meter.meterLevelDb = 0.0f;
+    auto image = displaytest::render (meter, 16, 200);
+
+    for (int row = 0; row < 9; ++row)
+        EXPECT_TRUE (coloursMatch (image.getPixelAt (8, row), juce::Colours::black)) << row;
+
+    for (int segment = 0; segment < 16; ++segment)
+    {
+        const auto expected = segment <= 10 ? Palette::accent : segment <= 13 ? yellow : Palette::alert;
+        const auto top = 9 + (15 - segment) * 12;
+        EXPECT_TRUE (coloursMatch (image.getPixelAt (8, top), expected)) << segment;
+        EXPECT_TRUE (coloursMatch (image.getPixelAt (0, top + 10), expected)) << segment;
+        EXPECT_TRUE (coloursMatch (image.getPixelAt (15, top + 5), expected)) << segment;
+        if (segment > 0)
+        {
+            EXPECT_TRUE (coloursMatch (image.getPixelAt (8, top + 11), juce::Colours::black)) << segment;
+        }
+    }
+
+    meter.meterLevelDb = -13.6f;
+    image = displaytest::render (meter, 16, 200);
+    EXPECT_TRUE (coloursMatch (image.getPixelAt (8, 9 + 5 * 12 + 5), Palette::accent)) << "segment 10";
+    EXPECT_TRUE (coloursMatch (image.getPixelAt (8, 9 + 4 * 12 + 5), unlit)) << "segment 11";
+
+    meter.meterLevelDb = -13.5f;
+    image = displaytest::render (meter, 16, 200);
+    EXPECT_TRUE (coloursMatch (image.getPixelAt (8, 9 + 4 * 12 + 5), yellow)) << "segment 11";
+    EXPECT_TRUE (coloursMatch (image.getPixelAt (8, 9 + 3 * 12 + 5), unlit)) << "segment 12";
+}
+
+TEST (LadderMeter, TinyMeterStillPaints)
+{
+    VornikLadderMeter meter;
+    meter.meterLevelDb = 0.0f;
+    const auto image = displaytest::render (meter, 4, 10);
+
+    // One-pixel segments two rows apart from the bottom; the upper ones run off the top.
+    EXPECT_TRUE (coloursMatch (image.getPixelAt (1, 9), Palette::accent));
+    EXPECT_TRUE (coloursMatch (image.getPixelAt (1, 8), juce::Colours::black));
+    EXPECT_TRUE (coloursMatch (image.getPixelAt (1, 1), Palette::accent));
+}
+
+TEST (VuArc, NeedleAngleSpansAHalfCircleFromMinus36ToPlus3Db)
+{
+    const std::pair<float, float> cases[] = {
+        {-100.0f, -pi / 2.0f},
+        {-36.0f, -pi / 2.0f},
+        {-8.7f, VornikVuArc::zoneBoundaryAngle},
+        {0.0f, (36.0f / 39.0f) * pi - pi / 2.0f},
+        {3.0f, pi / 2.0f},
+        {40.0f, pi / 2.0f},
+    };
+
+    for (const auto& [levelDb, expected] : cases)
+        EXPECT_NEAR (VornikVuArc::needleAngle (levelDb), expected, 1.0e-5f) << levelDb;
+
+    EXPECT_NEAR (VornikVuArc::zoneBoundaryAngle, 0.6283185f, 1.0e-6f);
+}
+
+TEST (VuArc, ArcGeometryForTwoSizes)
+{
+    struct Case
+    {
+        float width, height, centreX, centreY, radius, captionY;
+    };
+
+    const Case cases[] = {
+        {100.0f, 60.0f, 50.0f, 46.8f, 40.8f, 46.0f},
+        {92.0f, 34.0f, 46.0f, 24.7f, 18.7f, 20.0f},
+        {10.0f, 8.0f, 8.0f, 6.0f, 0.0f, 0.0f},
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto geometry = VornikVuArc::arcGeometryFor ({0.0f, 0.0f, c.width, c.height});
+        EXPECT_NEAR (geometry.centre.x, c.centreX, 1.0e-4f) << c.width;
+        EXPECT_NEAR (geometry.centre.y, c.centreY, 1.0e-4f) << c.width;
+        EXPECT_NEAR (geometry.radius, c.radius, 1.0e-4f) << c.width;
+        EXPECT_FLOAT_EQ (geometry.captionArea.getY(), c.captionY) << c.width;
+        EXPECT_FLOAT_EQ (geometry.captionArea.getBottom(), c.height) << c.width;
+        EXPECT_FLOAT_EQ (geometry.captionArea.getWidth(), c.width) << c.width;
+    }
+}
+
+TEST (VuArc, PaintsTheZonesAndPointsTheNeedle)
+{
+    VornikVuArc arc;
+    EXPECT_EQ (arc.meterLevelDb, -100.0f);
+
+    // Centre (50, 46.8), radius 40.8: points on the arc at a given angle.
+    const auto onArc = [] (float angle)
+    {
+        return juce::Point<int> (juce::roundToInt (50.0f + 40.8f * std::sin (angle)),
+                                 juce::roundToInt (46.8f - 40.8f * std::cos (angle)));
+    };
+
+    const auto silent = displaytest::render (arc, 100, 60);
+
+    for (const auto angle : {-1.0f, 0.0f, 0.5f})
+    {
+        const auto p = onArc (angle);
+        EXPECT_TRUE (coloursMatch (silent.getPixelAt (p.x, p.y), Palette::accent)) << angle;
+    }
+    for (const auto angle : {0.8f, 1.2f})
+    {
+        const auto p = onArc (angle);
+        EXPECT_TRUE (coloursMatch (silent.getPixelAt (p.x, p.y), Palette::alert)) << angle;
+    }
+
+    // The needle lies along row 46 towards nine o'clock at silence, towards three o'clock at +3 dB.
+    EXPECT_TRUE (coloursMatch (silent.getPixelAt (30, 46), Palette::text, 12));
+    EXPECT_FALSE (coloursMatch (silent.getPixelAt (70, 46), Palette::text, 60));
+
+    arc.meterLevelDb = 3.0f;
+    const auto loud = displaytest::render (arc, 100, 60);
+    EXPECT_TRUE (coloursMatch (loud.getPixelAt (70, 46), Palette::text, 12));
+    EXPECT_FALSE (coloursMatch (loud.getPixelAt (30, 46), Palette::text, 60));
+}
+
+TEST (LevelMeters, SavePictures)
+{
+    const displaytest::EditorAccents accents;
+
+    VornikLadderMeter ladder;
+    VornikVuArc arc;
+
+    const std::pair<float, const char*> levels[] = {{-100.0f, "silent"}, {-13.5f, "minus13.5dB"}, {0.0f, "0dB"}};
+
+    for (const auto& [levelDb, name] : levels)
+    {
+        const auto suffix = juce::String (name) + ".png";
+        ladder.meterLevelDb = levelDb;
+        arc.meterLevelDb = levelDb;
+        displaytest::savePng (displaytest::render (ladder, 16, 414), "ladder-16x414-" + suffix);
+        displaytest::savePng (displaytest::render (arc, 92, 34), "vu-92x34-" + suffix);
+        displaytest::savePng (displaytest::render (arc, 200, 120), "vu-200x120-" + suffix);
+    }
+}

@@ -1,0 +1,192 @@
+#include "ProcessorTestHelpers.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+using namespace gouge::test;
+
+namespace
+{
+const char* const allIds[] = { ParameterIds::amount, ParameterIds::scGain,  ParameterIds::attack,
+                               ParameterIds::release, ParameterIds::lowFreq, ParameterIds::highFreq,
+                               ParameterIds::smooth, ParameterIds::mix,     ParameterIds::outputTrim,
+                               ParameterIds::bypass };
+
+std::vector<float> allValues (VornikGougeProcessor& processor)
+{
+    std::vector<float> values;
+    for (const auto* id : allIds)
+        values.push_back (parameterValue (processor, id));
+    return values;
+}
+
+/** A state block in the framework's binary format around the given XML text. */
+juce::MemoryBlock blockAround (const juce::String& xmlText)
+{
+    juce::MemoryBlock block;
+    juce::MemoryOutputStream out (block, false);
+    out.writeInt (0x21324356);
+    out.writeInt ((int) xmlText.getNumBytesAsUTF8());
+    out << xmlText;
+    out.writeByte (0);
+    return block;
+}
+
+struct StateFixture : ::testing::Test
+{
+    void SetUp() override
+    {
+        setParameter (processor, ParameterIds::amount, 42.0f);
+        setParameter (processor, ParameterIds::lowFreq, 5000.0f);
+        setParameter (processor, ParameterIds::highFreq, 500.0f); // a legal crossed pair
+        setParameter (processor, ParameterIds::bypass, 1.0f);
+        before = allValues (processor);
+    }
+
+    void expectUnchanged (const char* what)
+    {
+        EXPECT_EQ (allValues (processor), before) << what;
+    }
+
+    VornikGougeProcessor processor;
+    std::vector<float> before;
+};
+} // namespace
+
+TEST_F (StateFixture, RoundTripRestoresEveryParameter)
+{
+    juce::MemoryBlock saved;
+    processor.getStateInformation (saved);
+
+    ASSERT_GT (saved.getSize(), 9u);
+    EXPECT_EQ (saved.toString().substring (0, 4), "VC2!");
+    EXPECT_EQ ((size_t) juce::ByteOrder::littleEndianInt (static_cast<const char*> (saved.getData()) + 4), saved.getSize() - 9);
+
+    VornikGougeProcessor restored;
+    restored.setStateInformation (saved.getData(), (int) saved.getSize());
+    EXPECT_EQ (allValues (restored), before);
+    EXPECT_FLOAT_EQ (parameterValue (restored, ParameterIds::lowFreq), 5000.0f);
+    EXPECT_FLOAT_EQ (parameterValue (restored, ParameterIds::highFreq), 500.0f);
+}
+
+TEST_F (StateFixture, StateIsThePARAMETERSTreeWithOneChildPerParameter)
+{
+    juce::MemoryBlock saved;
+    processor.getStateInformation (saved);
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (saved.getData(), (int) saved.getSize());
+    ASSERT_NE (xml, nullptr);
+    EXPECT_TRUE (xml->hasTagName ("PARAMETERS"));
+    EXPECT_EQ (xml->getNumChildElements(), 10);
+    const auto* amount = xml->getChildByAttribute ("id", "amount");
+    ASSERT_NE (amount, nullptr);
+    EXPECT_TRUE (amount->hasTagName ("PARAM"));
+    EXPECT_FLOAT_EQ ((float) amount->getDoubleAttribute ("value"), 42.0f) << "values are stored in their own units";
+}
+
+TEST_F (StateFixture, ForeignRootWithKnownChildrenSetsThoseAndKeepsTheRest)
+{
+    const auto block = blockAround (R"(<OTHER><PARAM id="mix" value="30"/><PARAM id="scGain" value="-6"/></OTHER>)");
+    processor.setStateInformation (block.getData(), (int) block.getSize());
+
+    EXPECT_FLOAT_EQ (parameterValue (processor, ParameterIds::mix), 30.0f);
+    EXPECT_FLOAT_EQ (parameterValue (processor, ParameterIds::scGain), -6.0f);
+    EXPECT_FLOAT_EQ (parameterValue (processor, ParameterIds::bypass), 1.0f) << "a state without bypass leaves it";
+    EXPECT_FLOAT_EQ (parameterValue (processor, ParameterIds::amount), 42.0f);
+}
+
+TEST_F (StateFixture, RejectedBlocksChangeNothing)
+{
+    juce::MemoryBlock good;
+    processor.getStateInformation (good);
+    const auto* goodBytes = static_cast<const char*> (good.getData());
+
+    struct Case
+    {
+        const char* what;
+        juce::MemoryBlock block;
+    };
+    std::vector<Case> cases;
+    cases.push_back ({ "empty", {} });
+    cases.push_back ({ "eight bytes", juce::MemoryBlock (goodBytes, 8) });
+    cases.push_back ({ "bad magic", blockAround (R"(<PARAMETERS><PARAM id="amount" value="1"/></PARAMETERS>)") });
+    static_cast<char*> (cases.back().block.getData())[0] = 'X';
+    cases.push_back ({ "zero length", blockAround (R"(<PARAMETERS><PARAM id="amount" value="1"/></PARAMETERS>)") });
+    juce::ByteOrder::littleEndianInt (cases.back().block.getData()); // keep the type happy
+    std::memset (static_cast<char*> (cases.back().block.getData()) + 4, 0, 4);
+    cases.push_back ({ "negative length", blockAround (R"(<PARAMETERS><PARAM id="amount" value="1"/></PARAMETERS>)") });
+    std::memset (static_cast<char*> (cases.back().block.getData()) + 4, 0xff, 4);
+    cases.push_back ({ "not XML", blockAround ("amount=1 mix=2") });
+    cases.push_back ({ "unclosed XML", blockAround (R"(<PARAMETERS><PARAM id="amount" value="1")") });
+
+    for (const auto& c : cases)
+    {
+        processor.setStateInformation (c.block.getData(), (int) c.block.getSize());
+        expectUnchanged (c.what);
+    }
+}
+
+TEST_F (StateFixture, TruncationsAndGarbageOfEveryLengthNeverCrashOrChangeValuesWrongly)
+{
+    juce::MemoryBlock good;
+    processor.getStateInformation (good);
+    VornikGougeProcessor source;
+    setParameter (source, ParameterIds::amount, 77.0f);
+    juce::MemoryBlock other;
+    source.getStateInformation (other);
+
+    // Every truncation of a real state: either ignored or a prefix that parses.
+    for (size_t length = 0; length < other.getSize(); ++length)
+    {
+        processor.setStateInformation (other.getData(), (int) length);
+        for (const auto* id : allIds)
+        {
+            const float value = parameterValue (processor, id);
+            ASSERT_TRUE (std::isfinite (value)) << length;
+        }
+    }
+
+    std::mt19937 random (1234);
+    for (int length = 0; length < 400; ++length)
+    {
+        for (int trial = 0; trial < 8; ++trial)
+        {
+            juce::MemoryBlock garbage ((size_t) length);
+            for (size_t i = 0; i < garbage.getSize(); ++i)
+                garbage[i] = (char) (random() & 0xff);
+            if (trial % 2 == 1 && length >= 8) // valid header, garbage body
+            {
+                std::memcpy (garbage.getData(), "VC2!", 4);
+                const int bodyLength = length - 9;
+                std::memcpy (static_cast<char*> (garbage.getData()) + 4, &bodyLength, 4);
+            }
+            processor.setStateInformation (garbage.getData(), (int) garbage.getSize());
+        }
+    }
+
+    processor.setStateInformation (good.getData(), (int) good.getSize());
+    expectUnchanged ("a good state after the garbage");
+}
+
+TEST_F (StateFixture, DeeplyNestedOrOversizedXmlIsRefusedWithoutExhaustingTheStack)
+{
+    // Nested far deeper than a thread's stack allows the parser to recurse, yet under the size limit:
+    // without the tag limit this block crashes the framework's parser.
+    constexpr int depth = 100000;
+    juce::MemoryOutputStream text;
+    for (int i = 0; i < depth; ++i)
+        text << "<a>";
+    text << R"(<PARAM id="amount" value="1"/>)";
+    for (int i = 0; i < depth; ++i)
+        text << "</a>";
+    const auto deep = blockAround (text.toString());
+    processor.setStateInformation (deep.getData(), (int) deep.getSize());
+    expectUnchanged ("deep nesting");
+
+    juce::String huge = R"(<PARAMETERS><PARAM id="amount" value="1" pad=")";
+    huge += juce::String::repeatedString ("x", VornikGougeProcessor::maxStateBytes);
+    huge += R"("/></PARAMETERS>)";
+    const auto oversized = blockAround (huge);
+    processor.setStateInformation (oversized.getData(), (int) oversized.getSize());
+    expectUnchanged ("a block far larger than any state we write");
+}

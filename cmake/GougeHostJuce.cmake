@@ -8,8 +8,6 @@ if (NOT TARGET gouge_host_juce)
             juce::juce_audio_processors
             PkgConfig::GOUGE_CODECS
         PUBLIC
-            # Debian's JUCE decodes and encodes images with the system's libpng and libjpeg.
-            juce::pkgconfig_JUCE_IMG_LINUX_DEPS
             juce::juce_recommended_config_flags)
     if (TARGET juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
         # JUCE adds the image codecs only to its own app and plug-in targets.

@@ -302,6 +302,8 @@ void VornikGougeEditor::paint (juce::Graphics& g)
 void VornikGougeEditor::paintTitleRow (juce::Graphics& g) const
 {
     auto row = titleArea.toFloat();
+    // Images are drawn with the context's current opacity; the panels leave it faint.
+    g.setOpacity (1.0f);
 
     if (dogImage.isValid())
     {

@@ -159,6 +159,8 @@ VornikGougeEditor::VornikGougeEditor (VornikGougeProcessor& processorToEdit)
     outputLabel.setColour (juce::Label::textColourId, Palette::text);
     addAndMakeVisible (outputLabel);
 
+    // The ladder fills its whole bounds with black, so nothing beneath it needs painting.
+    ladderMeter.setOpaque (true);
     addAndMakeVisible (ladderMeter);
     addAndMakeVisible (vuArc);
     bypassButton.setTitle ("BYPASS");
@@ -285,6 +287,55 @@ void VornikGougeEditor::resized()
 }
 
 void VornikGougeEditor::paint (juce::Graphics& g)
+{
+    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+
+    if (isBackgroundCacheStale (scale))
+    {
+        const auto width = juce::roundToInt ((float) getWidth() * scale);
+        const auto height = juce::roundToInt ((float) getHeight() * scale);
+        backgroundCache = {};
+
+        if (width > 0 && height > 0)
+        {
+            backgroundCache = juce::Image (juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
+            juce::Graphics cacheGraphics (backgroundCache);
+            cacheGraphics.addTransform (juce::AffineTransform::scale (scale));
+            paintBackground (cacheGraphics);
+        }
+
+        backgroundCacheScale = scale;
+        backgroundCacheAccent = Palette::accent;
+        backgroundCacheAccentDeep = Palette::accentDeep;
+    }
+
+    if (backgroundCache.isValid())
+    {
+        // The live views repaint 30 times a second. Where their own opaque fills cover
+        // the window (all but the display's and the arc's rounded corners), the window
+        // beneath cannot show, so it is not drawn there.
+        for (const auto* view : { static_cast<const juce::Component*> (&spectrumDisplay),
+                                  static_cast<const juce::Component*> (&vuArc) })
+        {
+            const auto bounds = view->getBounds();
+            g.excludeClipRegion (bounds.reduced (6, 0));
+            g.excludeClipRegion (bounds.reduced (0, 6));
+        }
+
+        g.setOpacity (1.0f);
+        g.drawImageTransformed (backgroundCache, juce::AffineTransform::scale (1.0f / scale));
+    }
+}
+
+bool VornikGougeEditor::isBackgroundCacheStale (float scale) const
+{
+    return ! backgroundCache.isValid() || ! juce::approximatelyEqual (scale, backgroundCacheScale)
+           || backgroundCache.getWidth() != juce::roundToInt ((float) getWidth() * scale)
+           || backgroundCache.getHeight() != juce::roundToInt ((float) getHeight() * scale)
+           || backgroundCacheAccent != Palette::accent || backgroundCacheAccentDeep != Palette::accentDeep;
+}
+
+void VornikGougeEditor::paintBackground (juce::Graphics& g) const
 {
     const auto bounds = getLocalBounds().toFloat();
 

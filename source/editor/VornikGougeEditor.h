@@ -37,6 +37,8 @@ private:
     void timerCallback() override;
     void setupKnob (Knob& knob, const char* parameterId, const juce::String& captionText);
     void registerTips();
+    void paintBackground (juce::Graphics& g) const;
+    bool isBackgroundCacheStale (float scale) const;
     void paintTitleRow (juce::Graphics& g) const;
     void paintFooter (juce::Graphics& g) const;
 
@@ -50,6 +52,13 @@ private:
     juce::Rectangle<int> knobPanel;
     juce::Rectangle<int> outputPanel;
     juce::Rectangle<int> titleArea;
+
+    // Everything paint draws, rendered once per size, scale and accent: the live views
+    // repaint about 30 times a second and each repaint would otherwise redraw the
+    // window's gradients beneath them.
+    juce::Image backgroundCache;
+    float backgroundCacheScale = 0.0f;
+    juce::Colour backgroundCacheAccent, backgroundCacheAccentDeep;
 
     GougeSpectrumDisplay spectrumDisplay;
     Knob amountKnob, scGainKnob, attackKnob, releaseKnob, smoothKnob, mixKnob, lowFreqKnob, highFreqKnob;

@@ -58,5 +58,6 @@ struct VornikGougeEditorTestAccess
     }
 
     static void tick (VornikGougeEditor& editor) { editor.timerCallback(); }
+    static void paintBackground (const VornikGougeEditor& editor, juce::Graphics& g) { editor.paintBackground (g); }
     static void stopTimer (VornikGougeEditor& editor) { editor.stopTimer(); }
 };

@@ -63,6 +63,7 @@ public:
     static constexpr float sidechainLimit = 1.0e30f;
 
 private:
+    void computeBandConstants() noexcept;
     void controlTick (const EngineSettings& settings) noexcept;
     void updateCuts (const EngineSettings& settings) noexcept;
     void clearCascadeIfNotFinite (int channel) noexcept;
@@ -79,6 +80,9 @@ private:
     std::uint32_t designedCutBits[numBands]{};
     alignas (32) double designGainA[numBands]{};
     bool cutsDesigned = false;
+
+    // True once prepare has designed the band-pass filters (the constructed engine holds identities).
+    bool bandPassDesigned = false;
 
     float levelDb[numBands]{};
     float cutDb[numBands]{};

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <xmmintrin.h>
 
 using namespace gouge;
 using gougetest::ReferenceEngine;
@@ -30,7 +31,8 @@ enum class SettingsKind
     defaults,
     randomWithinRanges,
     randomBeyondRanges,
-    randomPerBlock // re-drawn within and beyond the ranges before every block
+    randomPerBlock, // re-drawn within and beyond the ranges before every block
+    fastRelease     // release 5 ms: envelopes without a sidechain fall through the denormals to 0
 };
 
 struct Case
@@ -42,6 +44,23 @@ struct Case
     int minBlock, maxBlock;
     std::uint32_t seed;
     int numSamples = 24000;
+    bool flushDenormals = false; // as the processor runs the engine
+};
+
+/** Sets flush-to-zero and denormals-are-zero for its lifetime, as JUCE's ScopedNoDenormals does. */
+class ScopedFlushDenormals
+{
+public:
+    explicit ScopedFlushDenormals (bool enable)
+        : saved (_mm_getcsr())
+    {
+        if (enable)
+            _mm_setcsr (saved | 0x8040);
+    }
+    ~ScopedFlushDenormals() { _mm_setcsr (saved); }
+
+private:
+    unsigned int saved;
 };
 
 EngineSettings randomSettings (std::mt19937& random, bool beyondRanges)
@@ -110,6 +129,7 @@ std::vector<float> makeSidechain (Sidechain kind, double rate, int numSamples, s
 
 void runCase (const Case& c, SimdPath path)
 {
+    const ScopedFlushDenormals flush (c.flushDenormals);
     std::mt19937 random (c.seed);
     const auto mainL = gougetest::makeNoise (c.seed * 3u + 1u, c.numSamples, 0.8f);
     auto mainR = gougetest::makeSine (220.0, c.sampleRate, c.numSamples, 0.7f);
@@ -125,6 +145,8 @@ void runCase (const Case& c, SimdPath path)
     auto outL = mainL, outR = mainR, refL = mainL, refR = mainR;
 
     EngineSettings settings;
+    if (c.settings == SettingsKind::fastRelease)
+        settings.releaseMs = 5.0f;
     if (c.settings == SettingsKind::randomWithinRanges || c.settings == SettingsKind::randomBeyondRanges)
         settings = randomSettings (random, c.settings == SettingsKind::randomBeyondRanges);
 
@@ -138,7 +160,8 @@ void runCase (const Case& c, SimdPath path)
 
         const float* left = scL.data() + start;
         const float* right = scR.data() + start;
-        if (c.sidechain == Sidechain::missing || (c.sidechain == Sidechain::alternating && blockIndex % 3 == 1))
+        if ((c.sidechain == Sidechain::missing && start >= c.numSamples / 4) ||
+            (c.sidechain == Sidechain::alternating && blockIndex % 3 == 1))
             left = right = nullptr;
         if (c.sidechain == Sidechain::oneChannel || (c.sidechain == Sidechain::alternating && blockIndex % 3 == 2))
             right = nullptr;
@@ -165,6 +188,11 @@ const Case cases[] = {
     {"odd blocks, 44.1 kHz", 44100.0, Sidechain::sines, SettingsKind::randomWithinRanges, 1, 97, 5},
     {"silence", 48000.0, Sidechain::silence, SettingsKind::randomWithinRanges, 1, 700, 6},
     {"missing sidechain", 48000.0, Sidechain::missing, SettingsKind::defaults, 1, 300, 7},
+    {"missing sidechain, envelopes fall into denormals", 48000.0, Sidechain::missing, SettingsKind::fastRelease, 1,
+     4096, 20, 120000},
+    {"the same, flushed to zero", 48000.0, Sidechain::missing, SettingsKind::fastRelease, 1, 4096, 20, 120000, true},
+    {"noise, flushed to zero", 44100.0, Sidechain::kickBursts, SettingsKind::randomWithinRanges, 1, 2000, 21, 48000,
+     true},
     {"one-channel sidechain", 96000.0, Sidechain::oneChannel, SettingsKind::randomWithinRanges, 1, 2048, 8},
     {"sidechain comes and goes", 44100.0, Sidechain::alternating, SettingsKind::randomWithinRanges, 1, 500, 9},
     {"kicks, 22.05 kHz", 22050.0, Sidechain::kickBursts, SettingsKind::randomWithinRanges, 16, 1024, 10},
@@ -237,4 +265,28 @@ TEST (SimdPaths, BaselineIsAlwaysAvailableAndUnsupportedPathsAreRefused)
     EXPECT_TRUE (engine.setSimdPath (SimdPath::sse2));
     EXPECT_EQ (engine.getSimdPath(), SimdPath::sse2);
     EXPECT_EQ (engine.setSimdPath (SimdPath::avx), BandEngine::isSupported (SimdPath::avx));
+}
+
+TEST (BitIdentity, SwitchingPathsBetweenBlocksKeepsTheBits)
+{
+    if (! BandEngine::isSupported (SimdPath::avx))
+        GTEST_SKIP() << "only one path on this CPU";
+
+    // Both paths share one state layout, so a switch between blocks is seamless.
+    BandEngine production;
+    ReferenceEngine reference;
+    production.prepare (48000.0);
+    reference.prepare (48000.0);
+    auto outL = gougetest::makeNoise (30, 20000), outR = gougetest::makeNoise (31, 20000);
+    auto refL = outL, refR = outR;
+    const auto sc = gougetest::makeNoise (32, 20000);
+
+    for (int start = 0, block = 0; start < 20000; start += 500, ++block)
+    {
+        production.setSimdPath (block % 2 == 0 ? SimdPath::sse2 : SimdPath::avx);
+        production.process (outL.data() + start, outR.data() + start, sc.data() + start, sc.data() + start, 500, {});
+        reference.process (refL.data() + start, refR.data() + start, sc.data() + start, sc.data() + start, 500, {});
+    }
+    EXPECT_TRUE (sameBits (outL.data(), refL.data(), 20000));
+    EXPECT_TRUE (sameBits (outR.data(), refR.data(), 20000));
 }

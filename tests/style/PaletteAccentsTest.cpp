@@ -104,3 +104,17 @@ TEST (PaletteAccents, ColourIdsTheTableLeavesKeepTheDarkScheme)
         EXPECT_EQ (lookAndFeel.findColour (colourId), stock.findColour (colourId));
     }
 }
+
+TEST (PaletteAccents, DrawingReadsTheAccentsAtPaintTime)
+{
+    VornikLookAndFeel first (styletest::editorAccents);
+    VornikLookAndFeel second (otherAccents);
+    juce::ComboBox box;
+
+    // The first look and feel draws with the accents the second one wrote.
+    auto image = styletest::filledImage (120, 24, juce::Colours::black);
+    juce::Graphics g (image);
+    first.drawComboBox (g, 120, 24, false, 0, 0, 0, 0, box);
+
+    EXPECT_TRUE (styletest::colourNear (image.getPixelAt (111, 10), otherAccents.light, 1));
+}

@@ -6,7 +6,9 @@
 #include "style/Palette.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <limits>
 
 namespace styletest
 {

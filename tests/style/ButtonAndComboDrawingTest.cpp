@@ -1,0 +1,366 @@
+// The bypass toggle (pulsing REC light or dimmed BYPASS), the text-button background and
+// the combo box, drawn into images and checked on pixels; hover drawn with the real
+// pointer over a real window.
+#include "style/StyleTestSupport.h"
+#include "style/VornikLookAndFeel.h"
+
+namespace
+{
+constexpr int toggleWidth = 120;
+constexpr int toggleHeight = 30;
+constexpr int toggleTextLeft = toggleHeight + 4;
+
+/** Paints a whole component, as the framework would, over an opaque background. */
+juce::Image paintOverBackground (juce::Component& component)
+{
+    auto image = styletest::filledImage (component.getWidth(), component.getHeight(), Palette::background);
+    juce::Graphics g (image);
+    component.paintEntireComponent (g, false);
+    return image;
+}
+
+/** The text's pixels in the toggle's text area: how far they reach and whether every one of them
+    is the background blended with `ink` (anti-aliased edges) rather than some other colour. */
+struct InkSurvey
+{
+    int left = std::numeric_limits<int>::max(), right = -1, top = std::numeric_limits<int>::max(), bottom = -1;
+    int solidPixels = 0;
+    int foreignPixels = 0;
+};
+
+InkSurvey surveyInk (const juce::Image& image, juce::Colour ink)
+{
+    InkSurvey survey;
+
+    for (int y = 0; y < image.getHeight(); ++y)
+    {
+        for (int x = toggleTextLeft; x < image.getWidth(); ++x)
+        {
+            const auto pixel = image.getPixelAt (x, y);
+
+            if (styletest::channelDistance (pixel, Palette::background) < 24)
+                continue;
+
+            survey.left = juce::jmin (survey.left, x);
+            survey.right = juce::jmax (survey.right, x);
+            survey.top = juce::jmin (survey.top, y);
+            survey.bottom = juce::jmax (survey.bottom, y);
+
+            const auto coverage = (float) (pixel.getBlue() - Palette::background.getBlue())
+                                  / (float) (ink.getBlue() - Palette::background.getBlue());
+            if (styletest::channelDistance (pixel, Palette::background.interpolatedWith (ink, coverage)) > 6)
+                ++survey.foreignPixels;
+            else if (coverage > 0.97f)
+                ++survey.solidPixels;
+        }
+    }
+
+    return survey;
+}
+
+/** Puts a component in a window of its own at a known place on the screen and moves the real
+    pointer over it (or away from it), so that the framework's hover queries answer as for a user. */
+class OnScreen
+{
+public:
+    explicit OnScreen (juce::Component& c) : component (c)
+    {
+        component.setTopLeftPosition (200, 150);
+        component.addToDesktop (juce::ComponentPeer::windowIsTemporary);
+        component.setVisible (true);
+    }
+
+    ~OnScreen() { component.removeFromDesktop(); }
+
+    /** Moves the pointer to a point in the component's own coordinates. */
+    void movePointerTo (juce::Point<int> local) { movePointerToScreen (component.localPointToGlobal (local)); }
+
+    void movePointerAway() { movePointerToScreen ({ 20, 20 }); }
+
+private:
+    void movePointerToScreen (juce::Point<int> target)
+    {
+        juce::Desktop::setMousePosition (target);
+
+        // Handed to the window's peer as the display would hand it over, without waiting for the event loop.
+        if (auto* peer = component.getPeer())
+            peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse,
+                                    (target - component.getScreenPosition()).toFloat(), {},
+                                    juce::MouseInputSource::defaultPressure,
+                                    juce::MouseInputSource::defaultOrientation, juce::Time::currentTimeMillis());
+    }
+
+
+    juce::Component& component;
+};
+
+class ButtonAndComboDrawing : public ::testing::Test
+{
+protected:
+    VornikLookAndFeel lookAndFeel { styletest::editorAccents };
+};
+} // namespace
+
+TEST_F (ButtonAndComboDrawing, ToggleOffShowsRecInTextBesideAPulsingAlertLight)
+{
+    juce::ToggleButton toggle ("Bypass"); // its own text is not shown
+    toggle.setLookAndFeel (&lookAndFeel);
+    toggle.setSize (toggleWidth, toggleHeight);
+    toggle.setToggleState (false, juce::dontSendNotification);
+
+    const auto before = juce::Time::getMillisecondCounterHiRes();
+    const auto image = paintOverBackground (toggle);
+    const auto after = juce::Time::getMillisecondCounterHiRes();
+    toggle.setLookAndFeel (nullptr);
+    styletest::savePng (image, "toggle-rec");
+
+    // The light's alpha, read back from the red channel, is the pulse at the time of painting.
+    const auto light = image.getPixelAt (15, 15);
+    const auto alpha = (float) (light.getRed() - Palette::background.getRed())
+                       / (float) (Palette::alert.getRed() - Palette::background.getRed());
+    auto lowest = 1.0, highest = 0.0;
+    for (auto t = before; t <= after + 0.01; t += juce::jmax ((after - before) / 50.0, 0.01))
+    {
+        const auto pulse = 0.55 + 0.45 * std::sin (0.003 * t);
+        lowest = juce::jmin (lowest, pulse);
+        highest = juce::jmax (highest, pulse);
+    }
+    EXPECT_GE (alpha, 0.10f - 0.01f);
+    EXPECT_LE (alpha, 1.0f);
+    EXPECT_GE (alpha, (float) lowest - 0.01f);
+    EXPECT_LE (alpha, (float) highest + 0.01f);
+    EXPECT_TRUE (styletest::colourNear (light, styletest::over (Palette::background, Palette::alert.withAlpha (alpha)), 2));
+
+    // The light: a 20 px circle at (5, 5).
+    EXPECT_TRUE (styletest::colourNear (image.getPixelAt (3, 15), Palette::background, 0));
+    EXPECT_TRUE (styletest::colourNear (image.getPixelAt (26, 15), Palette::background, 0));
+    EXPECT_TRUE (styletest::colourNear (image.getPixelAt (15, 3), Palette::background, 0));
+
+    // "REC" in text, VT323 at 18, left in the area right of the light, centred vertically.
+    const auto ink = surveyInk (image, Palette::text);
+    const auto wordWidth = juce::GlyphArrangement::getStringWidth (lookAndFeel.getMonoFont (18.0f), "REC");
+    EXPECT_EQ (ink.foreignPixels, 0);
+    EXPECT_GE (ink.solidPixels, 20);
+    EXPECT_GE (ink.left, toggleTextLeft);
+    EXPECT_LE (ink.left, toggleTextLeft + 3);
+    EXPECT_LE ((float) ink.right, (float) toggleTextLeft + wordWidth + 1.0f);
+    EXPECT_GE ((float) ink.right, (float) toggleTextLeft + 0.7f * wordWidth);
+    EXPECT_NEAR ((ink.top + ink.bottom) / 2.0, toggleHeight / 2.0, 3.0);
+}
+
+TEST_F (ButtonAndComboDrawing, ToggleOnShowsBypassInTextDimBesideAnOpaqueTextDimLight)
+{
+    juce::ToggleButton toggle ("Processing"); // its own text is not shown
+    toggle.setLookAndFeel (&lookAndFeel);
+    toggle.setSize (toggleWidth, toggleHeight);
+    toggle.setToggleState (true, juce::dontSendNotification);
+
+    const auto image = paintOverBackground (toggle);
+    toggle.setLookAndFeel (nullptr);
+    styletest::savePng (image, "toggle-bypass");
+
+    for (const auto pixel : { juce::Point<int> (15, 15), juce::Point<int> (8, 15), juce::Point<int> (15, 22) })
+        EXPECT_TRUE (styletest::colourNear (image.getPixelAt (pixel.x, pixel.y), Palette::textDim, 1))
+            << pixel.toString();
+
+    const auto ink = surveyInk (image, Palette::textDim);
+    const auto wordWidth = juce::GlyphArrangement::getStringWidth (lookAndFeel.getMonoFont (18.0f), "BYPASS");
+    EXPECT_EQ (ink.foreignPixels, 0);
+    EXPECT_GE (ink.solidPixels, 30);
+    EXPECT_LE (ink.left, toggleTextLeft + 3);
+    EXPECT_LE ((float) ink.right, (float) toggleTextLeft + wordWidth + 1.0f);
+    EXPECT_GE ((float) ink.right, (float) toggleTextLeft + 0.8f * wordWidth);
+}
+
+TEST_F (ButtonAndComboDrawing, ToggleTooLowForItsMarginsHasNoLight)
+{
+    juce::ToggleButton toggle;
+    toggle.setLookAndFeel (&lookAndFeel);
+    toggle.setSize (toggleWidth, 9);
+    toggle.setToggleState (true, juce::dontSendNotification);
+
+    const auto image = paintOverBackground (toggle);
+    toggle.setLookAndFeel (nullptr);
+
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < 9; ++x)
+            ASSERT_TRUE (styletest::colourNear (image.getPixelAt (x, y), Palette::background, 0)) << x << "," << y;
+}
+
+TEST_F (ButtonAndComboDrawing, TextButtonBackgroundIgnoresTheProposedColour)
+{
+    struct Case
+    {
+        const char* name;
+        bool highlighted, down, toggledOn;
+        juce::Colour fill;
+    };
+
+    const Case cases[] {
+        { "button-normal", false, false, false, Palette::panel },
+        { "button-highlighted", true, false, false, Palette::panel.brighter (0.2f) },
+        { "button-down", true, true, false, Palette::accentDeep },
+        { "button-down-not-highlighted", false, true, false, Palette::accentDeep },
+        { "button-toggled-on", false, false, true, Palette::panel },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        juce::TextButton button ("GO");
+        button.setSize (80, 24);
+        button.setColour (juce::TextButton::buttonColourId, juce::Colours::red);
+        button.setColour (juce::TextButton::buttonOnColourId, juce::Colours::green);
+        button.setToggleState (c.toggledOn, juce::dontSendNotification);
+
+        auto image = styletest::filledImage (80, 24, juce::Colours::black);
+        juce::Graphics g (image);
+        lookAndFeel.drawButtonBackground (g, button, button.findColour (c.toggledOn ? juce::TextButton::buttonOnColourId
+                                                                                     : juce::TextButton::buttonColourId),
+                                          c.highlighted, c.down);
+        styletest::savePng (image, c.name);
+
+        for (const auto pixel : { juce::Point<int> (40, 12), juce::Point<int> (2, 2), juce::Point<int> (77, 21) })
+            EXPECT_TRUE (styletest::colourNear (image.getPixelAt (pixel.x, pixel.y), c.fill, 1)) << pixel.toString();
+
+        // A 1 px outline in textDim along all four edges, with square corners.
+        for (const auto pixel : { juce::Point<int> (0, 12), juce::Point<int> (79, 12), juce::Point<int> (40, 0),
+                                  juce::Point<int> (40, 23), juce::Point<int> (0, 0), juce::Point<int> (79, 23) })
+            EXPECT_TRUE (styletest::colourNear (image.getPixelAt (pixel.x, pixel.y), Palette::textDim, 1))
+                << pixel.toString();
+    }
+}
+
+TEST_F (ButtonAndComboDrawing, TextButtonCaptionUsesTheButtonFontAndTextColours)
+{
+    juce::TextButton button ("HELLO");
+    button.setLookAndFeel (&lookAndFeel);
+    button.setSize (100, 30);
+
+    const auto off = paintOverBackground (button);
+    button.setToggleState (true, juce::dontSendNotification);
+    const auto on = paintOverBackground (button);
+    button.setLookAndFeel (nullptr);
+    styletest::savePng (off, "button-caption");
+
+    // The caption: text while off, background while on; both over the panel fill.
+    const auto countNear = [] (const juce::Image& image, juce::Colour colour)
+    {
+        auto count = 0;
+        for (int y = 2; y < image.getHeight() - 2; ++y)
+            for (int x = 2; x < image.getWidth() - 2; ++x)
+                count += styletest::channelDistance (image.getPixelAt (x, y), colour) <= 4 ? 1 : 0;
+        return count;
+    };
+    EXPECT_GE (countNear (off, Palette::text), 20);
+    EXPECT_EQ (countNear (on, Palette::text), 0);
+    EXPECT_GE (countNear (on, Palette::background), 20);
+}
+
+TEST_F (ButtonAndComboDrawing, ComboBoxIsAPanelWithAnAccentArrowAtItsRightEnd)
+{
+    juce::ComboBox box;
+    box.setSize (120, 24);
+
+    auto image = styletest::filledImage (120, 24, juce::Colours::black);
+    juce::Graphics g (image);
+    lookAndFeel.drawComboBox (g, 120, 24, false, 0, 0, 0, 0, box);
+    styletest::savePng (image, "combo");
+
+    // Panel fill, textDim outline while the mouse is elsewhere.
+    for (const auto pixel : { juce::Point<int> (50, 12), juce::Point<int> (101, 12), juce::Point<int> (111, 7),
+                              juce::Point<int> (111, 18) })
+        EXPECT_TRUE (styletest::colourNear (image.getPixelAt (pixel.x, pixel.y), Palette::panel, 1)) << pixel.toString();
+    for (const auto pixel : { juce::Point<int> (0, 12), juce::Point<int> (119, 12), juce::Point<int> (60, 0),
+                              juce::Point<int> (60, 23) })
+        EXPECT_TRUE (styletest::colourNear (image.getPixelAt (pixel.x, pixel.y), Palette::textDim, 1))
+            << pixel.toString();
+
+    // The arrow, centred at (111, 12): its wide top edge at y 9, its tip at y 16.
+    for (const auto pixel : { juce::Point<int> (110, 10), juce::Point<int> (111, 10), juce::Point<int> (108, 10),
+                              juce::Point<int> (113, 10), juce::Point<int> (110, 13), juce::Point<int> (111, 13) })
+        EXPECT_TRUE (styletest::colourNear (image.getPixelAt (pixel.x, pixel.y), Palette::accent, 1)) << pixel.toString();
+    for (const auto pixel : { juce::Point<int> (106, 10), juce::Point<int> (116, 10), juce::Point<int> (111, 8) })
+        EXPECT_TRUE (styletest::colourNear (image.getPixelAt (pixel.x, pixel.y), Palette::panel, 1)) << pixel.toString();
+}
+
+TEST_F (ButtonAndComboDrawing, NarrowComboBoxCentresItsArrowInTheWholeWidth)
+{
+    juce::ComboBox box;
+    box.setSize (12, 24);
+
+    auto image = styletest::filledImage (12, 24, juce::Colours::black);
+    juce::Graphics g (image);
+    lookAndFeel.drawComboBox (g, 12, 24, false, 0, 0, 0, 0, box);
+    styletest::savePng (image, "combo-narrow");
+
+    EXPECT_TRUE (styletest::colourNear (image.getPixelAt (5, 11), Palette::accent, 1));
+    EXPECT_TRUE (styletest::colourNear (image.getPixelAt (6, 11), Palette::accent, 1));
+
+    // Mirror images about x = 6, row by row.
+    for (int y = 8; y <= 16; ++y)
+        for (int dx = 1; dx <= 5; ++dx)
+            EXPECT_TRUE (styletest::colourNear (image.getPixelAt (6 + dx - 1, y), image.getPixelAt (6 - dx, y), 2))
+                << "row " << y << " offset " << dx;
+}
+
+TEST_F (ButtonAndComboDrawing, HoverTurnsTheComboOutlineAndTheFaderCapToAccentMid)
+{
+    juce::ComboBox box;
+    box.setLookAndFeel (&lookAndFeel);
+    box.setSize (120, 24);
+
+    juce::Slider fader (juce::Slider::LinearVertical, juce::Slider::NoTextBox);
+    fader.setLookAndFeel (&lookAndFeel);
+    fader.setRange (-24.0, 12.0);
+    fader.setSize (40, 300);
+
+    const auto drawCombo = [&]
+    {
+        auto image = styletest::filledImage (120, 24, juce::Colours::black);
+        juce::Graphics g (image);
+        lookAndFeel.drawComboBox (g, 120, 24, false, 0, 0, 0, 0, box);
+        return image.getPixelAt (0, 12);
+    };
+    const auto drawCapBottom = [&]
+    {
+        auto image = styletest::filledImage (40, 300, juce::Colours::black);
+        juce::Graphics g (image);
+        lookAndFeel.drawLinearSlider (g, 0, 0, 40, 300, 150.0f, 0.0f, 0.0f, juce::Slider::LinearVertical, fader);
+        return image.getPixelAt (20, 154); // near the bottom of the cap (144.5 to 155.5)
+    };
+
+    {
+        OnScreen shown (box);
+        shown.movePointerTo ({ 110, 12 }); // over the arrow, where no child covers the box
+        ASSERT_TRUE (box.isMouseOver (false));
+        EXPECT_TRUE (styletest::colourNear (drawCombo(), Palette::accentMid, 1));
+
+        // Over the text the box's own label is under the pointer, and hover counts without children.
+        shown.movePointerTo ({ 40, 12 });
+        EXPECT_TRUE (styletest::colourNear (drawCombo(), Palette::textDim, 1));
+
+        shown.movePointerAway();
+        ASSERT_FALSE (box.isMouseOver (false));
+        EXPECT_TRUE (styletest::colourNear (drawCombo(), Palette::textDim, 1));
+    }
+    {
+        OnScreen shown (fader);
+        const auto idle = drawCapBottom();
+        shown.movePointerTo ({ 20, 150 });
+        ASSERT_TRUE (fader.isMouseOverOrDragging (false));
+        const auto hovered = drawCapBottom();
+        shown.movePointerAway();
+        const auto left = drawCapBottom();
+
+        // Row 154 is at 0.91 of the cap's height: past the last stop (0xffb7c0d4 at 0.58), 0.78 of
+        // the way to the bottom colour. The framework's gradient table is coarse over 11 px.
+        const auto nearBottom = [] (juce::Colour bottom) { return juce::Colour (0xffb7c0d4).interpolatedWith (bottom, 0.78f); };
+        EXPECT_TRUE (styletest::colourNear (hovered, nearBottom (Palette::accentMid), 8));
+        EXPECT_TRUE (styletest::colourNear (idle, nearBottom (juce::Colour (0xff5a6280)), 8));
+        EXPECT_EQ (idle, left);
+    }
+
+    box.setLookAndFeel (nullptr);
+    fader.setLookAndFeel (nullptr);
+}

@@ -19,20 +19,50 @@ namespace
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 256;
 
-/** Pixels of an area of the X server's screen, as the user would see them. */
-juce::Image captureScreen (juce::Rectangle<int> area)
+/** One connection to the X server for the test's own screen reading. */
+class XConnection
 {
-    auto* display = XOpenDisplay (nullptr);
-    if (display == nullptr)
-        return {};
-
-    juce::Image image;
-    const auto screen = DefaultScreen (display);
-    auto* pixels = XGetImage (display, RootWindow (display, screen), area.getX(), area.getY(),
-                              (unsigned int) area.getWidth(), (unsigned int) area.getHeight(), AllPlanes, ZPixmap);
-
-    if (pixels != nullptr)
+public:
+    XConnection()
     {
+        // The window system's own connection is already up; a second one may need a moment.
+        for (int attempt = 0; attempt < 20 && display == nullptr; ++attempt)
+            if ((display = XOpenDisplay (nullptr)) == nullptr)
+                juce::Thread::sleep (50);
+    }
+
+    ~XConnection()
+    {
+        if (display != nullptr)
+            XCloseDisplay (display);
+    }
+
+    bool isOpen() const noexcept { return display != nullptr; }
+
+    juce::Rectangle<int> screenSize() const
+    {
+        const auto screen = DefaultScreen (display);
+        return { DisplayWidth (display, screen), DisplayHeight (display, screen) };
+    }
+
+    /** Parks the pointer in the screen's bottom right corner, away from the window. */
+    void parkPointer() const
+    {
+        const auto size = screenSize();
+        XWarpPointer (display, None, RootWindow (display, DefaultScreen (display)), 0, 0, 0, 0, size.getWidth() - 1,
+                      size.getHeight() - 1);
+        XSync (display, False);
+    }
+
+    /** Pixels of an area of the screen, as the user sees them. */
+    juce::Image capture (juce::Rectangle<int> area) const
+    {
+        const auto screen = DefaultScreen (display);
+        auto* pixels = XGetImage (display, RootWindow (display, screen), area.getX(), area.getY(),
+                                  (unsigned int) area.getWidth(), (unsigned int) area.getHeight(), AllPlanes, ZPixmap);
+        if (pixels == nullptr)
+            return {};
+
         const auto* visual = DefaultVisual (display, screen);
         const auto channel = [] (unsigned long pixel, unsigned long mask) {
             if (mask == 0)
@@ -40,52 +70,30 @@ juce::Image captureScreen (juce::Rectangle<int> area)
             int shift = 0;
             while (((mask >> shift) & 1) == 0)
                 ++shift;
-            const auto maximum = mask >> shift;
-            return (juce::uint8) (((pixel & mask) >> shift) * 255 / maximum);
+            return (juce::uint8) (((pixel & mask) >> shift) * 255 / (mask >> shift));
         };
 
-        image = juce::Image (juce::Image::RGB, area.getWidth(), area.getHeight(), true);
-        juce::Image::BitmapData data (image, juce::Image::BitmapData::writeOnly);
-
-        for (int y = 0; y < area.getHeight(); ++y)
-            for (int x = 0; x < area.getWidth(); ++x)
-            {
-                const auto pixel = XGetPixel (pixels, x, y);
-                data.setPixelColour (x, y,
-                                     juce::Colour (channel (pixel, visual->red_mask),
-                                                   channel (pixel, visual->green_mask),
-                                                   channel (pixel, visual->blue_mask)));
-            }
+        juce::Image image (juce::Image::RGB, area.getWidth(), area.getHeight(), true);
+        {
+            juce::Image::BitmapData data (image, juce::Image::BitmapData::writeOnly);
+            for (int y = 0; y < area.getHeight(); ++y)
+                for (int x = 0; x < area.getWidth(); ++x)
+                {
+                    const auto pixel = XGetPixel (pixels, x, y);
+                    data.setPixelColour (x, y,
+                                         juce::Colour (channel (pixel, visual->red_mask),
+                                                       channel (pixel, visual->green_mask),
+                                                       channel (pixel, visual->blue_mask)));
+                }
+        }
 
         XDestroyImage (pixels);
+        return image;
     }
 
-    XCloseDisplay (display);
-    return image;
-}
-
-/** Parks the X pointer in the screen's bottom right corner, away from the window. */
-void parkPointer()
-{
-    if (auto* display = XOpenDisplay (nullptr))
-    {
-        const auto screen = DefaultScreen (display);
-        XWarpPointer (display, None, RootWindow (display, screen), 0, 0, 0, 0, DisplayWidth (display, screen) - 1,
-                      DisplayHeight (display, screen) - 1);
-        XCloseDisplay (display);
-    }
-}
-
-juce::Rectangle<int> screenSize()
-{
-    auto* display = XOpenDisplay (nullptr);
-    if (display == nullptr)
-        return {};
-    const auto screen = DefaultScreen (display);
-    const juce::Rectangle<int> size { DisplayWidth (display, screen), DisplayHeight (display, screen) };
-    XCloseDisplay (display);
-    return size;
-}
+private:
+    Display* display = nullptr;
+};
 
 /** Pixels in the cut half of the spectrum display (below its corner tags) drawn in the light accent. */
 int countCutBarPixels (const juce::Image& shot)
@@ -192,10 +200,12 @@ protected:
 
 TEST_F (EditorWindow, TheHostedEditorShowsLiveCutsAtItsThreeSizes)
 {
-    ASSERT_GE (screenSize().getWidth(), 1740) << "needs the test command's 1920 x 1080 Xvfb screen";
-    ASSERT_GE (screenSize().getHeight(), 1040) << "needs the test command's 1920 x 1080 Xvfb screen";
+    const XConnection x11;
+    ASSERT_TRUE (x11.isOpen());
+    ASSERT_GE (x11.screenSize().getWidth(), 1740) << "needs the test command's 1920 x 1080 Xvfb screen";
+    ASSERT_GE (x11.screenSize().getHeight(), 1040) << "needs the test command's 1920 x 1080 Xvfb screen";
+    x11.parkPointer();
 
-    parkPointer();
     juce::String error;
     auto plugin = formats.createPluginInstance (description, sampleRate, blockSize, error);
     ASSERT_NE (plugin, nullptr) << error;
@@ -228,7 +238,7 @@ TEST_F (EditorWindow, TheHostedEditorShowsLiveCutsAtItsThreeSizes)
             pump (600);
             ASSERT_EQ (editor->getBounds().withZeroOrigin(), juce::Rectangle<int> (width, height));
 
-            const auto shot = captureScreen (editor->getScreenBounds());
+            const auto shot = x11.capture (editor->getScreenBounds());
             ASSERT_TRUE (shot.isValid());
             const auto file = outputFolder.getChildFile ("editor-" + juce::String (width) + "x" + juce::String (height)
                                                          + ".png");

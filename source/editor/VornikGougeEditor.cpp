@@ -16,14 +16,14 @@ constexpr int initialWidth = 1000;
 constexpr int initialHeight = 560;
 constexpr int footerHeight = 22;
 
-const juce::Colour faceTop { 0xff1c1f2b };
-const juce::Colour faceBottom { 0xff14161f };
-const juce::Colour faceOutline { 0xff2a2e3d };
-const juce::Colour railFill { 0xff0a0b10 };
-const juce::Colour railRib { 0xff1c1f2b };
-const juce::Colour screwLight { 0xff6a7186 };
-const juce::Colour screwMid { 0xff363b4a };
-const juce::Colour screwDark { 0xff0e0f14 };
+const juce::Colour faceTop{0xff1c1f2b};
+const juce::Colour faceBottom{0xff14161f};
+const juce::Colour faceOutline{0xff2a2e3d};
+const juce::Colour railFill{0xff0a0b10};
+const juce::Colour railRib{0xff1c1f2b};
+const juce::Colour screwLight{0xff6a7186};
+const juce::Colour screwMid{0xff363b4a};
+const juce::Colour screwDark{0xff0e0f14};
 
 const char* const helpText = "Mandale la pista que molesta (ej. el bombo) al sidechain de Gouge y ponelo en la pista "
                              "que tiene que dejar lugar (ej. el bajo). SC GAIN sube o baja cuanto 'escucha' del "
@@ -47,9 +47,9 @@ void paintFace (juce::Graphics& g, juce::Rectangle<float> r, float radius)
     g.fillRoundedRectangle (r, radius);
 
     g.setColour (faceOutline);
-    g.drawRoundedRectangle ({ r.getX() + 0.5f, r.getY() + 0.5f, std::max (0.0f, r.getWidth() - 1.0f),
-                              std::max (0.0f, r.getHeight() - 1.0f) },
-                            radius, 1.0f);
+    g.drawRoundedRectangle (
+        {r.getX() + 0.5f, r.getY() + 0.5f, std::max (0.0f, r.getWidth() - 1.0f), std::max (0.0f, r.getHeight() - 1.0f)},
+        radius, 1.0f);
 
     g.setColour (juce::Colours::white.withAlpha (0.06f));
     g.drawLine (r.getX() + radius, r.getY() + 1.0f, r.getRight() - radius, r.getY() + 1.0f, 1.0f);
@@ -57,8 +57,8 @@ void paintFace (juce::Graphics& g, juce::Rectangle<float> r, float radius)
 
 void paintSideRails (juce::Graphics& g, juce::Rectangle<float> r)
 {
-    const juce::Rectangle<float> rails[] = { { r.getX() - 8.0f, r.getY() + 10.0f, 16.0f, r.getHeight() - 20.0f },
-                                             { r.getRight() - 8.0f, r.getY() + 10.0f, 16.0f, r.getHeight() - 20.0f } };
+    const juce::Rectangle<float> rails[] = {{r.getX() - 8.0f, r.getY() + 10.0f, 16.0f, r.getHeight() - 20.0f},
+                                            {r.getRight() - 8.0f, r.getY() + 10.0f, 16.0f, r.getHeight() - 20.0f}};
 
     for (const auto& rail : rails)
     {
@@ -77,14 +77,14 @@ void paintSideRails (juce::Graphics& g, juce::Rectangle<float> r)
 void paintScrews (juce::Graphics& g, juce::Rectangle<float> r, float inset)
 {
     constexpr float size = 13.0f;
-    const juce::Point<float> corners[] = { { r.getX() + inset, r.getY() + inset },
-                                           { r.getRight() - inset - size, r.getY() + inset },
-                                           { r.getX() + inset, r.getBottom() - inset - size },
-                                           { r.getRight() - inset - size, r.getBottom() - inset - size } };
+    const juce::Point<float> corners[] = {{r.getX() + inset, r.getY() + inset},
+                                          {r.getRight() - inset - size, r.getY() + inset},
+                                          {r.getX() + inset, r.getBottom() - inset - size},
+                                          {r.getRight() - inset - size, r.getBottom() - inset - size}};
 
     for (const auto& corner : corners)
     {
-        const juce::Rectangle<float> head { corner.x, corner.y, size, size };
+        const juce::Rectangle<float> head{corner.x, corner.y, size, size};
         juce::ColourGradient shading (screwLight, corner.x + 4.16f, corner.y + 3.64f, screwDark, corner.x + size,
                                       corner.y + size, true);
         shading.addColour (0.55, screwMid);
@@ -110,10 +110,10 @@ void paintPanel (juce::Graphics& g, juce::Rectangle<float> r, bool accented, flo
     g.fillRoundedRectangle (r, radius);
 
     g.setColour (juce::Colours::black.withAlpha (0.35f));
-    g.drawRoundedRectangle ({ r.getX() + 0.5f, r.getY() + 1.5f, innerWidth, innerHeight }, radius, 2.0f);
+    g.drawRoundedRectangle ({r.getX() + 0.5f, r.getY() + 1.5f, innerWidth, innerHeight}, radius, 2.0f);
 
     g.setColour (accented ? Palette::accentDeep.withAlpha (0.3f) : faceOutline);
-    g.drawRoundedRectangle ({ r.getX() + 0.5f, r.getY() + 0.5f, innerWidth, innerHeight }, radius, 1.0f);
+    g.drawRoundedRectangle ({r.getX() + 0.5f, r.getY() + 0.5f, innerWidth, innerHeight}, radius, 1.0f);
 
     g.setColour (juce::Colours::white.withAlpha (0.06f));
     g.drawLine (r.getX() + radius, r.getY() + 1.0f, r.getRight() - radius, r.getY() + 1.0f, 1.0f);
@@ -123,8 +123,7 @@ void paintPanel (juce::Graphics& g, juce::Rectangle<float> r, bool accented, flo
 VornikGougeEditor::VornikGougeEditor (VornikGougeProcessor& processorToEdit)
     : AudioProcessorEditor (processorToEdit)
     , processorRef (processorToEdit)
-    , editorLookAndFeel (AccentColours { juce::Colour (0xffe6a8ff), juce::Colour (0xff9b5cff),
-                                         juce::Colour (0xffc08cff) })
+    , editorLookAndFeel (AccentColours{juce::Colour (0xffe6a8ff), juce::Colour (0xff9b5cff), juce::Colour (0xffc08cff)})
     , tooltips (*this)
 {
     setLookAndFeel (&editorLookAndFeel);
@@ -166,10 +165,9 @@ VornikGougeEditor::VornikGougeEditor (VornikGougeProcessor& processorToEdit)
     bypassButton.setTitle ("BYPASS");
     addAndMakeVisible (bypassButton);
 
-    outputAttachment = std::make_unique<SliderAttachment> (processorRef.parameters, ParameterIds::outputTrim,
-                                                           outputSlider);
-    bypassAttachment = std::make_unique<ButtonAttachment> (processorRef.parameters, ParameterIds::bypass,
-                                                           bypassButton);
+    outputAttachment =
+        std::make_unique<SliderAttachment> (processorRef.parameters, ParameterIds::outputTrim, outputSlider);
+    bypassAttachment = std::make_unique<ButtonAttachment> (processorRef.parameters, ParameterIds::bypass, bypassButton);
 
     addAndMakeVisible (tooltips.langSwitch);
     registerTips();
@@ -204,9 +202,8 @@ void VornikGougeEditor::setupKnob (Knob& knob, const char* parameterId, const ju
 
 void VornikGougeEditor::registerTips()
 {
-    const auto add = [this] (auto& component, const TipTexts::Pair& texts) {
-        tooltips.add (component, tipText (texts.english), tipText (texts.spanish));
-    };
+    const auto add = [this] (auto& component, const TipTexts::Pair& texts)
+    { tooltips.add (component, tipText (texts.english), tipText (texts.spanish)); };
 
     add (spectrumDisplay, TipTexts::spectrumDisplay);
     add (amountKnob.slider, TipTexts::amount);
@@ -257,9 +254,8 @@ void VornikGougeEditor::resized()
     {
         Knob& knob;
         int row, column;
-    } placements[] = { { amountKnob, 0, 0 },  { scGainKnob, 0, 1 },  { mixKnob, 0, 2 },
-                       { attackKnob, 1, 0 },  { releaseKnob, 1, 1 }, { smoothKnob, 1, 2 },
-                       { lowFreqKnob, 2, 0 }, { highFreqKnob, 2, 1 } };
+    } placements[] = {{amountKnob, 0, 0},  {scGainKnob, 0, 1}, {mixKnob, 0, 2},     {attackKnob, 1, 0},
+                      {releaseKnob, 1, 1}, {smoothKnob, 1, 2}, {lowFreqKnob, 2, 0}, {highFreqKnob, 2, 1}};
 
     for (const auto& placement : placements)
     {
@@ -292,8 +288,8 @@ void VornikGougeEditor::paint (juce::Graphics& g)
 
     if (isBackgroundCacheStale (scale))
     {
-        const auto width = juce::roundToInt ((float) getWidth() * scale);
-        const auto height = juce::roundToInt ((float) getHeight() * scale);
+        const auto width = juce::roundToInt ((float)getWidth() * scale);
+        const auto height = juce::roundToInt ((float)getHeight() * scale);
         backgroundCache = {};
 
         if (width > 0 && height > 0)
@@ -314,8 +310,8 @@ void VornikGougeEditor::paint (juce::Graphics& g)
         // The live views repaint 30 times a second. Where their own opaque fills cover
         // the window (all but the display's and the arc's rounded corners), the window
         // beneath cannot show, so it is not drawn there.
-        for (const auto* view : { static_cast<const juce::Component*> (&spectrumDisplay),
-                                  static_cast<const juce::Component*> (&vuArc) })
+        for (const auto* view :
+             {static_cast<const juce::Component*> (&spectrumDisplay), static_cast<const juce::Component*> (&vuArc)})
         {
             const auto bounds = view->getBounds();
             g.excludeClipRegion (bounds.reduced (6, 0));
@@ -329,10 +325,10 @@ void VornikGougeEditor::paint (juce::Graphics& g)
 
 bool VornikGougeEditor::isBackgroundCacheStale (float scale) const
 {
-    return ! backgroundCache.isValid() || ! juce::approximatelyEqual (scale, backgroundCacheScale)
-           || backgroundCache.getWidth() != juce::roundToInt ((float) getWidth() * scale)
-           || backgroundCache.getHeight() != juce::roundToInt ((float) getHeight() * scale)
-           || backgroundCacheAccent != Palette::accent || backgroundCacheAccentDeep != Palette::accentDeep;
+    return ! backgroundCache.isValid() || ! juce::approximatelyEqual (scale, backgroundCacheScale) ||
+           backgroundCache.getWidth() != juce::roundToInt ((float)getWidth() * scale) ||
+           backgroundCache.getHeight() != juce::roundToInt ((float)getHeight() * scale) ||
+           backgroundCacheAccent != Palette::accent || backgroundCacheAccentDeep != Palette::accentDeep;
 }
 
 void VornikGougeEditor::paintBackground (juce::Graphics& g) const
@@ -368,7 +364,7 @@ void VornikGougeEditor::paintTitleRow (juce::Graphics& g) const
     {
         const auto wordmarkWidth = std::min (row.getWidth(), 200.0f);
         g.drawImage (wordmarkImage,
-                     { row.getX(), row.getY() + 7.0f, wordmarkWidth, std::max (0.0f, row.getHeight() - 14.0f) },
+                     {row.getX(), row.getY() + 7.0f, wordmarkWidth, std::max (0.0f, row.getHeight() - 14.0f)},
                      juce::RectanglePlacement::xLeft | juce::RectanglePlacement::yMid);
         row.removeFromLeft (wordmarkWidth);
         row.removeFromLeft (std::min (row.getWidth(), 18.0f));
@@ -381,11 +377,11 @@ void VornikGougeEditor::paintTitleRow (juce::Graphics& g) const
 
 void VornikGougeEditor::paintFooter (juce::Graphics& g) const
 {
-    const auto width = (float) getWidth();
-    const auto height = (float) getHeight();
-    const auto footer = std::min (height, (float) footerHeight);
-    const juce::Rectangle<float> strip { 16.0f, height - footer + 3.0f, std::max (0.0f, width - 32.0f),
-                                         std::max (0.0f, footer - 6.0f) };
+    const auto width = (float)getWidth();
+    const auto height = (float)getHeight();
+    const auto footer = std::min (height, (float)footerHeight);
+    const juce::Rectangle<float> strip{16.0f, height - footer + 3.0f, std::max (0.0f, width - 32.0f),
+                                       std::max (0.0f, footer - 6.0f)};
 
     g.setColour (Palette::textDim);
     g.setFont (editorLookAndFeel.getMonoFont (13.0f));
@@ -399,7 +395,7 @@ void VornikGougeEditor::timerCallback()
     float levels[gouge::numBands];
     float cuts[gouge::numBands];
 
-    for (size_t band = 0; band < (size_t) gouge::numBands; ++band)
+    for (size_t band = 0; band < (size_t)gouge::numBands; ++band)
     {
         levels[band] = processorRef.bandLevelDb[band].load();
         cuts[band] = processorRef.bandCutDb[band].load();

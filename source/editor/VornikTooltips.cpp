@@ -34,7 +34,7 @@ int loadLanguage()
     if (! file.existsAsFile() || ! file.loadFileAsData (content))
         return 0;
 
-    static constexpr std::string_view spanishMarker { "tooltips=es" };
+    static constexpr std::string_view spanishMarker{"tooltips=es"};
     const auto* begin = static_cast<const char*> (content.getData());
     const auto* end = begin + content.getSize();
     return std::search (begin, end, spanishMarker.begin(), spanishMarker.end()) != end ? 1 : 0;
@@ -50,7 +50,8 @@ void saveLanguage (int language)
 } // namespace
 
 VornikTooltips::VornikTooltips (juce::Component& parentComponent)
-    : tipWindow (&parentComponent, tipDelayMs), language (loadLanguage())
+    : tipWindow (&parentComponent, tipDelayMs)
+    , language (loadLanguage())
 {
     langSwitch.setLanguage (language);
     langSwitch.onClick = [this] { toggleLanguage(); };

@@ -21,8 +21,8 @@ public:
     template <typename ComponentType>
     void add (ComponentType& component, const juce::String& english, const juce::String& spanish)
     {
-        TipEntry entry { [&component] (const juce::String& text) { component.setTooltip (text); }, english,
-                         spanish.isEmpty() ? english : spanish };
+        TipEntry entry{[&component] (const juce::String& text) { component.setTooltip (text); }, english,
+                       spanish.isEmpty() ? english : spanish};
         entries.push_back (std::move (entry));
         applyCurrentLanguage (entries.back());
     }

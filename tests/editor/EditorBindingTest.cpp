@@ -20,8 +20,7 @@ protected:
     juce::RangedAudioParameter& parameter (const char* id) { return *processor.parameters.getParameter (id); }
 
     /** Pumps messages until the condition holds or a second has passed. */
-    template <typename Condition>
-    bool eventually (Condition condition)
+    template <typename Condition> bool eventually (Condition condition)
     {
         for (int attempt = 0; attempt < 200 && ! condition(); ++attempt)
             editortest::pumpMessages (5);
@@ -36,9 +35,9 @@ protected:
 
 // A value inside every float parameter's range, away from its default.
 const std::pair<const char*, float> newValues[] = {
-    { ParameterIds::amount, 35.0f },   { ParameterIds::scGain, -7.5f },   { ParameterIds::attack, 40.0f },
-    { ParameterIds::release, 420.0f }, { ParameterIds::lowFreq, 300.0f }, { ParameterIds::highFreq, 6000.0f },
-    { ParameterIds::smooth, 70.0f },   { ParameterIds::mix, 55.0f },      { ParameterIds::outputTrim, -6.0f },
+    {ParameterIds::amount, 35.0f},   {ParameterIds::scGain, -7.5f},   {ParameterIds::attack, 40.0f},
+    {ParameterIds::release, 420.0f}, {ParameterIds::lowFreq, 300.0f}, {ParameterIds::highFreq, 6000.0f},
+    {ParameterIds::smooth, 70.0f},   {ParameterIds::mix, 55.0f},      {ParameterIds::outputTrim, -6.0f},
 };
 } // namespace
 
@@ -78,7 +77,7 @@ TEST_F (EditorBindingTest, DraggingAKnobUpInTheWindowRaisesItsParameter)
 
     editortest::sendMouse (amount, centre, {});
     for (int step = 0; step <= 10; ++step)
-        editortest::sendMouse (amount, centre.translated (0.0f, -4.0f * (float) step),
+        editortest::sendMouse (amount, centre.translated (0.0f, -4.0f * (float)step),
                                juce::ModifierKeys::leftButtonModifier);
     editortest::sendMouse (amount, centre.translated (0.0f, -40.0f), {});
 
@@ -89,11 +88,13 @@ TEST_F (EditorBindingTest, DraggingAKnobUpInTheWindowRaisesItsParameter)
 
 TEST_F (EditorBindingTest, AHostSettingParametersFromItsOwnThreadMovesTheControls)
 {
-    std::thread host ([this] {
-        for (const auto& [id, value] : newValues)
-            parameter (id).setValueNotifyingHost (parameter (id).convertTo0to1 (value));
-        parameter (ParameterIds::bypass).setValueNotifyingHost (1.0f);
-    });
+    std::thread host (
+        [this]
+        {
+            for (const auto& [id, value] : newValues)
+                parameter (id).setValueNotifyingHost (parameter (id).convertTo0to1 (value));
+            parameter (ParameterIds::bypass).setValueNotifyingHost (1.0f);
+        });
     host.join();
 
     for (const auto& [id, value] : newValues)
@@ -116,7 +117,7 @@ TEST_F (EditorBindingTest, RestoringAStateMovesTheControls)
     juce::MemoryBlock state;
     source.getStateInformation (state);
 
-    processor.setStateInformation (state.getData(), (int) state.getSize());
+    processor.setStateInformation (state.getData(), (int)state.getSize());
 
     for (const auto& [id, value] : newValues)
     {

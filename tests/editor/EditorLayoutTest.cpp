@@ -40,35 +40,35 @@ TEST_F (EditorLayoutTest, TheInitialWindowMatchesTheBoundsTable)
         Box actual;
         Box expected;
     } rows[] = {
-        { "language switch", Access::tooltips (*editor).langSwitch.getBounds(), { 470, 540, 60, 17 } },
-        { "headerArea", Access::headerArea (*editor), { 22, 18, 956, 54 } },
-        { "bypassButton", Access::bypassButton (*editor).getBounds(), { 858, 26, 110, 38 } },
-        { "vuArc", Access::vuArc (*editor).getBounds(), { 764, 28, 92, 34 } },
-        { "titleArea", Access::titleArea (*editor), { 32, 26, 720, 38 } },
-        { "displayPanel", Access::displayPanel (*editor), { 22, 80, 488, 454 } },
-        { "spectrumDisplay", Access::display (*editor).getBounds(), { 32, 90, 468, 434 } },
-        { "knobPanel", Access::knobPanel (*editor), { 518, 80, 340, 454 } },
-        { "amount slider", knob ("amount").getBounds(), { 544, 108, 74, 92 } },
-        { "amount caption", caption ("amount").getBounds(), { 530, 92, 102, 16 } },
-        { "scGain slider", knob ("scGain").getBounds(), { 650, 108, 74, 92 } },
-        { "scGain caption", caption ("scGain").getBounds(), { 636, 92, 102, 16 } },
-        { "mix slider", knob ("mix").getBounds(), { 756, 108, 74, 92 } },
-        { "mix caption", caption ("mix").getBounds(), { 742, 92, 102, 16 } },
-        { "attack slider", knob ("attack").getBounds(), { 544, 220, 74, 92 } },
-        { "attack caption", caption ("attack").getBounds(), { 530, 204, 102, 16 } },
-        { "release slider", knob ("release").getBounds(), { 650, 220, 74, 92 } },
-        { "release caption", caption ("release").getBounds(), { 636, 204, 102, 16 } },
-        { "smooth slider", knob ("smooth").getBounds(), { 756, 220, 74, 92 } },
-        { "smooth caption", caption ("smooth").getBounds(), { 742, 204, 102, 16 } },
-        { "lowFreq slider", knob ("lowFreq").getBounds(), { 544, 332, 74, 92 } },
-        { "lowFreq caption", caption ("lowFreq").getBounds(), { 530, 316, 102, 16 } },
-        { "highFreq slider", knob ("highFreq").getBounds(), { 650, 332, 74, 92 } },
-        { "highFreq caption", caption ("highFreq").getBounds(), { 636, 316, 102, 16 } },
-        { "helpLabel", Access::helpLabel (*editor).getBounds(), { 528, 432, 320, 92 } },
-        { "outputPanel", Access::outputPanel (*editor), { 866, 80, 112, 454 } },
-        { "ladderMeter", Access::ladderMeter (*editor).getBounds(), { 876, 90, 16, 414 } },
-        { "outputSlider", Access::outputSlider (*editor).getBounds(), { 892, 90, 76, 414 } },
-        { "outputLabel", Access::outputLabel (*editor).getBounds(), { 876, 504, 92, 20 } },
+        {"language switch", Access::tooltips (*editor).langSwitch.getBounds(), {470, 540, 60, 17}},
+        {"headerArea", Access::headerArea (*editor), {22, 18, 956, 54}},
+        {"bypassButton", Access::bypassButton (*editor).getBounds(), {858, 26, 110, 38}},
+        {"vuArc", Access::vuArc (*editor).getBounds(), {764, 28, 92, 34}},
+        {"titleArea", Access::titleArea (*editor), {32, 26, 720, 38}},
+        {"displayPanel", Access::displayPanel (*editor), {22, 80, 488, 454}},
+        {"spectrumDisplay", Access::display (*editor).getBounds(), {32, 90, 468, 434}},
+        {"knobPanel", Access::knobPanel (*editor), {518, 80, 340, 454}},
+        {"amount slider", knob ("amount").getBounds(), {544, 108, 74, 92}},
+        {"amount caption", caption ("amount").getBounds(), {530, 92, 102, 16}},
+        {"scGain slider", knob ("scGain").getBounds(), {650, 108, 74, 92}},
+        {"scGain caption", caption ("scGain").getBounds(), {636, 92, 102, 16}},
+        {"mix slider", knob ("mix").getBounds(), {756, 108, 74, 92}},
+        {"mix caption", caption ("mix").getBounds(), {742, 92, 102, 16}},
+        {"attack slider", knob ("attack").getBounds(), {544, 220, 74, 92}},
+        {"attack caption", caption ("attack").getBounds(), {530, 204, 102, 16}},
+        {"release slider", knob ("release").getBounds(), {650, 220, 74, 92}},
+        {"release caption", caption ("release").getBounds(), {636, 204, 102, 16}},
+        {"smooth slider", knob ("smooth").getBounds(), {756, 220, 74, 92}},
+        {"smooth caption", caption ("smooth").getBounds(), {742, 204, 102, 16}},
+        {"lowFreq slider", knob ("lowFreq").getBounds(), {544, 332, 74, 92}},
+        {"lowFreq caption", caption ("lowFreq").getBounds(), {530, 316, 102, 16}},
+        {"highFreq slider", knob ("highFreq").getBounds(), {650, 332, 74, 92}},
+        {"highFreq caption", caption ("highFreq").getBounds(), {636, 316, 102, 16}},
+        {"helpLabel", Access::helpLabel (*editor).getBounds(), {528, 432, 320, 92}},
+        {"outputPanel", Access::outputPanel (*editor), {866, 80, 112, 454}},
+        {"ladderMeter", Access::ladderMeter (*editor).getBounds(), {876, 90, 16, 414}},
+        {"outputSlider", Access::outputSlider (*editor).getBounds(), {892, 90, 76, 414}},
+        {"outputLabel", Access::outputLabel (*editor).getBounds(), {876, 504, 92, 20}},
     };
 
     for (const auto& row : rows)
@@ -117,13 +117,12 @@ TEST_F (EditorLayoutTest, TheSmallestAndLargestWindowsGiveTheListedFigures)
 
 TEST_F (EditorLayoutTest, TheLanguageSwitchStaysCentredInTheFooterWhenResized)
 {
-    const std::pair<int, int> sizes[] = { { 880, 520 }, { 1000, 560 }, { 1001, 561 }, { 1333, 777 }, { 1700, 1000 } };
+    const std::pair<int, int> sizes[] = {{880, 520}, {1000, 560}, {1001, 561}, {1333, 777}, {1700, 1000}};
 
     for (const auto& [width, height] : sizes)
     {
         editor->setSize (width, height);
-        EXPECT_EQ (Access::tooltips (*editor).langSwitch.getBounds(),
-                   Box ((width - 60) / 2, height - 22 + 2, 60, 17))
+        EXPECT_EQ (Access::tooltips (*editor).langSwitch.getBounds(), Box ((width - 60) / 2, height - 22 + 2, 60, 17))
             << width << " x " << height;
     }
 }
@@ -148,9 +147,9 @@ TEST_F (EditorLayoutTest, ControlsCarryTheirCaptionsAsAccessibleTitles)
     editor->setVisible (true);
 
     const std::pair<const char*, const char*> knobTitles[] = {
-        { "amount", "AMOUNT" }, { "scGain", "SC GAIN" }, { "mix", "MIX" },
-        { "attack", "ATTACK" }, { "release", "RELEASE" }, { "smooth", "SMOOTH" },
-        { "lowFreq", "RECORTA DESDE" }, { "highFreq", "RECORTA HASTA" },
+        {"amount", "AMOUNT"},         {"scGain", "SC GAIN"},         {"mix", "MIX"},
+        {"attack", "ATTACK"},         {"release", "RELEASE"},        {"smooth", "SMOOTH"},
+        {"lowFreq", "RECORTA DESDE"}, {"highFreq", "RECORTA HASTA"},
     };
 
     for (const auto& [id, title] : knobTitles)

@@ -15,24 +15,27 @@ using Access = VornikGougeEditorTestAccess;
 class AudioThread
 {
 public:
-    explicit AudioThread (VornikGougeProcessor& processorToRun) : processor (processorToRun)
+    explicit AudioThread (VornikGougeProcessor& processorToRun)
+        : processor (processorToRun)
     {
-        thread = std::thread ([this] {
-            juce::AudioBuffer<float> buffer (4, 128);
-            juce::MidiBuffer midi;
-            juce::Random random (3);
-
-            while (! stopRequested.load())
+        thread = std::thread (
+            [this]
             {
-                for (int channel = 0; channel < 4; ++channel)
-                    for (int sample = 0; sample < 128; ++sample)
-                        buffer.setSample (channel, sample, 0.5f * (random.nextFloat() - 0.5f));
+                juce::AudioBuffer<float> buffer (4, 128);
+                juce::MidiBuffer midi;
+                juce::Random random (3);
 
-                processor.processBlock (buffer, midi);
-                blocks.fetch_add (1);
-                std::this_thread::yield();
-            }
-        });
+                while (! stopRequested.load())
+                {
+                    for (int channel = 0; channel < 4; ++channel)
+                        for (int sample = 0; sample < 128; ++sample)
+                            buffer.setSample (channel, sample, 0.5f * (random.nextFloat() - 0.5f));
+
+                    processor.processBlock (buffer, midi);
+                    blocks.fetch_add (1);
+                    std::this_thread::yield();
+                }
+            });
     }
 
     ~AudioThread()
@@ -41,11 +44,11 @@ public:
         thread.join();
     }
 
-    std::atomic<int> blocks { 0 };
+    std::atomic<int> blocks{0};
 
 private:
     VornikGougeProcessor& processor;
-    std::atomic<bool> stopRequested { false };
+    std::atomic<bool> stopRequested{false};
     std::thread thread;
 };
 } // namespace

@@ -28,7 +28,7 @@ void runBlocks (VornikGougeProcessor& processor, int numBlocks, bool sidechainSo
     {
         for (int sample = 0; sample < blockSize; ++sample)
         {
-            const auto tone = sidechainSounds ? 0.8f * (float) std::sin (phase) : 0.0f;
+            const auto tone = sidechainSounds ? 0.8f * (float)std::sin (phase) : 0.0f;
             phase += juce::MathConstants<double>::twoPi * 200.0 / sampleRate;
             buffer.setSample (0, sample, 0.1f * (random.nextFloat() - 0.5f));
             buffer.setSample (1, sample, 0.1f * (random.nextFloat() - 0.5f));

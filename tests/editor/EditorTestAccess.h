@@ -38,14 +38,14 @@ struct VornikGougeEditorTestAccess
 
     static std::vector<KnobView> knobs (VornikGougeEditor& editor)
     {
-        return { { "amount", editor.amountKnob.slider, editor.amountKnob.caption },
-                 { "scGain", editor.scGainKnob.slider, editor.scGainKnob.caption },
-                 { "attack", editor.attackKnob.slider, editor.attackKnob.caption },
-                 { "release", editor.releaseKnob.slider, editor.releaseKnob.caption },
-                 { "smooth", editor.smoothKnob.slider, editor.smoothKnob.caption },
-                 { "mix", editor.mixKnob.slider, editor.mixKnob.caption },
-                 { "lowFreq", editor.lowFreqKnob.slider, editor.lowFreqKnob.caption },
-                 { "highFreq", editor.highFreqKnob.slider, editor.highFreqKnob.caption } };
+        return {{"amount", editor.amountKnob.slider, editor.amountKnob.caption},
+                {"scGain", editor.scGainKnob.slider, editor.scGainKnob.caption},
+                {"attack", editor.attackKnob.slider, editor.attackKnob.caption},
+                {"release", editor.releaseKnob.slider, editor.releaseKnob.caption},
+                {"smooth", editor.smoothKnob.slider, editor.smoothKnob.caption},
+                {"mix", editor.mixKnob.slider, editor.mixKnob.caption},
+                {"lowFreq", editor.lowFreqKnob.slider, editor.lowFreqKnob.caption},
+                {"highFreq", editor.highFreqKnob.slider, editor.highFreqKnob.caption}};
     }
 
     static juce::Slider& knobFor (VornikGougeEditor& editor, const juce::String& parameterId)

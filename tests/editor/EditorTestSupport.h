@@ -48,7 +48,7 @@ private:
 /** Runs the message loop until no message is pending (timers included) for up to the given time. */
 inline void pumpMessages (int milliseconds)
 {
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32)milliseconds;
 
     while (juce::Time::getMillisecondCounter() < end)
         if (! juce::detail::dispatchNextMessageOnSystemQueue (true))

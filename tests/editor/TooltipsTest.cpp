@@ -91,24 +91,24 @@ TEST_F (TooltipsTest, WithoutAFileTheTipsAreEnglishAndTheFirstClickWritesSpanish
     expectLanguage (tipsWindow, 0);
     EXPECT_FALSE (settings.getSettingsFile().getParentDirectory().exists());
 
-    editortest::clickAt (tipsWindow.tips->langSwitch, { 45.0f, 8.0f });
+    editortest::clickAt (tipsWindow.tips->langSwitch, {45.0f, 8.0f});
 
     expectLanguage (tipsWindow, 1);
     EXPECT_EQ (readSettings(), juce::MemoryBlock ("tooltips=es\r\n", 13));
 
-    editortest::clickAt (tipsWindow.tips->langSwitch, { 15.0f, 8.0f });
+    editortest::clickAt (tipsWindow.tips->langSwitch, {15.0f, 8.0f});
 
     expectLanguage (tipsWindow, 0);
     EXPECT_EQ (readSettings(), juce::MemoryBlock ("tooltips=en\r\n", 13));
-    EXPECT_EQ (settings.getSettingsFile().getParentDirectory().getNumberOfChildFiles (juce::File::findFilesAndDirectories
-                                                                                      | juce::File::ignoreHiddenFiles),
+    EXPECT_EQ (settings.getSettingsFile().getParentDirectory().getNumberOfChildFiles (
+                   juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles),
                1);
 }
 
 TEST_F (TooltipsTest, EveryPointOfTheSwitchFlipsTheLanguageAlsoTheSelectedHalf)
 {
     // EN half while English, ES half while Spanish, the border, the far corner.
-    const juce::Point<float> points[] = { { 10.0f, 8.0f }, { 50.0f, 8.0f }, { 0.5f, 0.5f }, { 59.0f, 16.0f } };
+    const juce::Point<float> points[] = {{10.0f, 8.0f}, {50.0f, 8.0f}, {0.5f, 0.5f}, {59.0f, 16.0f}};
     TipsWindow tipsWindow;
     int expected = 0;
 
@@ -127,7 +127,7 @@ TEST_F (TooltipsTest, AMarkerInsideOtherTextCountsAsSpanishAndTheNextClickLeaves
     TipsWindow tipsWindow;
     expectLanguage (tipsWindow, 1);
 
-    editortest::clickAt (tipsWindow.tips->langSwitch, { 20.0f, 8.0f });
+    editortest::clickAt (tipsWindow.tips->langSwitch, {20.0f, 8.0f});
 
     expectLanguage (tipsWindow, 0);
     EXPECT_EQ (readSettings(), juce::MemoryBlock ("tooltips=en\r\n", 13));
@@ -136,12 +136,12 @@ TEST_F (TooltipsTest, AMarkerInsideOtherTextCountsAsSpanishAndTheNextClickLeaves
 TEST_F (TooltipsTest, AnotherWindowStartsWithTheLanguageTheLastClickSaved)
 {
     TipsWindow first;
-    editortest::clickAt (first.tips->langSwitch, { 20.0f, 8.0f });
+    editortest::clickAt (first.tips->langSwitch, {20.0f, 8.0f});
 
     TipsWindow second;
     expectLanguage (second, 1);
     // Two open windows keep their own languages.
-    editortest::clickAt (second.tips->langSwitch, { 20.0f, 8.0f });
+    editortest::clickAt (second.tips->langSwitch, {20.0f, 8.0f});
     expectLanguage (second, 0);
     expectLanguage (first, 1);
 }
@@ -167,14 +167,14 @@ TEST_F (TooltipsTest, BadSettingsContentMeansEnglishUnlessTheMarkerIsThere)
         juce::MemoryBlock content;
         int expectedLanguage;
     } cases[] = {
-        { "empty file", {}, 0 },
-        { "English line", juce::MemoryBlock ("tooltips=en\r\n", 13), 0 },
-        { "marker cut short", juce::MemoryBlock ("tooltips=e", 10), 0 },
-        { "upper case", juce::MemoryBlock ("TOOLTIPS=ES", 11), 0 },
-        { "binary garbage", garbage, 0 },
-        { "marker between NUL bytes in garbage", garbageWithMarker, 1 },
-        { "several megabytes", severalMegabytes, 0 },
-        { "several megabytes, marker at the end", severalMegabytesWithMarkerAtTheEnd, 1 },
+        {"empty file", {}, 0},
+        {"English line", juce::MemoryBlock ("tooltips=en\r\n", 13), 0},
+        {"marker cut short", juce::MemoryBlock ("tooltips=e", 10), 0},
+        {"upper case", juce::MemoryBlock ("TOOLTIPS=ES", 11), 0},
+        {"binary garbage", garbage, 0},
+        {"marker between NUL bytes in garbage", garbageWithMarker, 1},
+        {"several megabytes", severalMegabytes, 0},
+        {"several megabytes, marker at the end", severalMegabytesWithMarkerAtTheEnd, 1},
     };
 
     for (const auto& testCase : cases)
@@ -226,9 +226,9 @@ TEST_F (TooltipsTest, AnUnwritableSettingsFolderStillChangesTheLanguageInTheOpen
     ASSERT_TRUE (blocker.replaceWithText ("not a folder"));
 
     TipsWindow tipsWindow;
-    editortest::clickAt (tipsWindow.tips->langSwitch, { 20.0f, 8.0f });
+    editortest::clickAt (tipsWindow.tips->langSwitch, {20.0f, 8.0f});
     expectLanguage (tipsWindow, 1);
-    editortest::clickAt (tipsWindow.tips->langSwitch, { 20.0f, 8.0f });
+    editortest::clickAt (tipsWindow.tips->langSwitch, {20.0f, 8.0f});
     expectLanguage (tipsWindow, 0);
 
     EXPECT_TRUE (blocker.existsAsFile());
@@ -240,16 +240,17 @@ TEST_F (TooltipsTest, TheSwitchLightensUnderTheMouseAndMarksTheSelectedHalf)
     TipsWindow tipsWindow;
     auto& langSwitch = tipsWindow.tips->langSwitch;
     // A point of the unselected ES half that no letter reaches.
-    const auto backgroundAt = [&langSwitch] { return langSwitch.createComponentSnapshot ({ 0, 0, 60, 17 }, true, 1.0f)
-                                                  .getPixelAt (32, 3); };
+    const auto backgroundAt = [&langSwitch] {
+        return langSwitch.createComponentSnapshot ({0, 0, 60, 17}, true, 1.0f).getPixelAt (32, 3);
+    };
 
-    editortest::hoverAt (tipsWindow.window, { 5.0f, 5.0f });
+    editortest::hoverAt (tipsWindow.window, {5.0f, 5.0f});
     EXPECT_EQ (backgroundAt().getARGB(), 0xff0d0f18u);
 
-    editortest::hoverAt (langSwitch, { 45.0f, 8.0f });
+    editortest::hoverAt (langSwitch, {45.0f, 8.0f});
     EXPECT_EQ (backgroundAt().getARGB(), 0xff2c2e36u);
 
     // The selected EN half carries the accent pill; the ES half does not.
-    const auto image = langSwitch.createComponentSnapshot ({ 0, 0, 60, 17 }, true, 1.0f);
+    const auto image = langSwitch.createComponentSnapshot ({0, 0, 60, 17}, true, 1.0f);
     EXPECT_NE (image.getPixelAt (4, 4).getARGB(), image.getPixelAt (33, 4).getARGB());
 }

@@ -42,7 +42,7 @@ public:
     juce::Rectangle<int> screenSize() const
     {
         const auto screen = DefaultScreen (display);
-        return { DisplayWidth (display, screen), DisplayHeight (display, screen) };
+        return {DisplayWidth (display, screen), DisplayHeight (display, screen)};
     }
 
     /** Parks the pointer in the screen's bottom right corner, away from the window. */
@@ -59,14 +59,15 @@ public:
     {
         const auto screen = DefaultScreen (display);
         auto* pixels = XGetImage (display, RootWindow (display, screen), area.getX(), area.getY(),
-                                  (unsigned int) area.getWidth(), (unsigned int) area.getHeight(), AllPlanes, ZPixmap);
+                                  (unsigned int)area.getWidth(), (unsigned int)area.getHeight(), AllPlanes, ZPixmap);
         if (pixels == nullptr)
             return {};
 
         const auto* visual = DefaultVisual (display, screen);
-        const auto channel = [] (unsigned long pixel, unsigned long mask) {
+        const auto channel = [] (unsigned long pixel, unsigned long mask)
+        {
             if (mask == 0)
-                return (juce::uint8) 0;
+                return (juce::uint8)0;
             int shift = 0;
             while (((mask >> shift) & 1) == 0)
                 ++shift;
@@ -120,33 +121,36 @@ int countCutBarPixels (const juce::Image& shot)
 class AudioThread
 {
 public:
-    explicit AudioThread (juce::AudioPluginInstance& pluginToRun) : plugin (pluginToRun)
+    explicit AudioThread (juce::AudioPluginInstance& pluginToRun)
+        : plugin (pluginToRun)
     {
-        thread = std::thread ([this] {
-            juce::AudioBuffer<float> buffer (4, blockSize);
-            juce::MidiBuffer midi;
-            juce::Random random (11);
-            double phase = 0.0;
-            const auto blockDuration = std::chrono::microseconds ((long) (1.0e6 * blockSize / sampleRate));
-            auto next = std::chrono::steady_clock::now();
-
-            while (! stopRequested.load())
+        thread = std::thread (
+            [this]
             {
-                for (int sample = 0; sample < blockSize; ++sample)
-                {
-                    const auto tone = 0.7f * (float) std::sin (phase);
-                    phase += juce::MathConstants<double>::twoPi * 120.0 / sampleRate;
-                    buffer.setSample (0, sample, 0.2f * (random.nextFloat() - 0.5f));
-                    buffer.setSample (1, sample, 0.2f * (random.nextFloat() - 0.5f));
-                    buffer.setSample (2, sample, tone);
-                    buffer.setSample (3, sample, tone);
-                }
+                juce::AudioBuffer<float> buffer (4, blockSize);
+                juce::MidiBuffer midi;
+                juce::Random random (11);
+                double phase = 0.0;
+                const auto blockDuration = std::chrono::microseconds ((long)(1.0e6 * blockSize / sampleRate));
+                auto next = std::chrono::steady_clock::now();
 
-                plugin.processBlock (buffer, midi);
-                next += blockDuration;
-                std::this_thread::sleep_until (next);
-            }
-        });
+                while (! stopRequested.load())
+                {
+                    for (int sample = 0; sample < blockSize; ++sample)
+                    {
+                        const auto tone = 0.7f * (float)std::sin (phase);
+                        phase += juce::MathConstants<double>::twoPi * 120.0 / sampleRate;
+                        buffer.setSample (0, sample, 0.2f * (random.nextFloat() - 0.5f));
+                        buffer.setSample (1, sample, 0.2f * (random.nextFloat() - 0.5f));
+                        buffer.setSample (2, sample, tone);
+                        buffer.setSample (3, sample, tone);
+                    }
+
+                    plugin.processBlock (buffer, midi);
+                    next += blockDuration;
+                    std::this_thread::sleep_until (next);
+                }
+            });
     }
 
     ~AudioThread()
@@ -157,7 +161,7 @@ public:
 
 private:
     juce::AudioPluginInstance& plugin;
-    std::atomic<bool> stopRequested { false };
+    std::atomic<bool> stopRequested{false};
     std::thread thread;
 };
 
@@ -190,8 +194,8 @@ protected:
 
     static void pump (int milliseconds) { juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds); }
 
-    juce::File temporaryHome = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                   .getNonexistentChildFile ("gouge-window-home", "");
+    juce::File temporaryHome =
+        juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("gouge-window-home", "");
     juce::String savedHome;
     juce::AudioPluginFormatManager formats;
     juce::PluginDescription description;
@@ -229,7 +233,7 @@ TEST_F (EditorWindow, TheHostedEditorShowsLiveCutsAtItsThreeSizes)
 
         const auto outputFolder = juce::File (GOUGE_TEST_OUTPUT_DIR).getChildFile ("editor");
         outputFolder.createDirectory();
-        const std::pair<int, int> sizes[] = { { 1000, 560 }, { 880, 520 }, { 1700, 1000 } };
+        const std::pair<int, int> sizes[] = {{1000, 560}, {880, 520}, {1700, 1000}};
 
         for (const auto& [width, height] : sizes)
         {
@@ -240,8 +244,8 @@ TEST_F (EditorWindow, TheHostedEditorShowsLiveCutsAtItsThreeSizes)
 
             const auto shot = x11.capture (editor->getScreenBounds());
             ASSERT_TRUE (shot.isValid());
-            const auto file = outputFolder.getChildFile ("editor-" + juce::String (width) + "x" + juce::String (height)
-                                                         + ".png");
+            const auto file =
+                outputFolder.getChildFile ("editor-" + juce::String (width) + "x" + juce::String (height) + ".png");
             file.deleteFile();
             {
                 juce::FileOutputStream stream (file);

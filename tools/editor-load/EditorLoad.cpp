@@ -38,10 +38,10 @@ constexpr int blockSize = 256;
 
 double threadCpuSeconds()
 {
-    rusage usage {};
+    rusage usage{};
     getrusage (RUSAGE_THREAD, &usage);
-    return (double) usage.ru_utime.tv_sec + (double) usage.ru_utime.tv_usec * 1.0e-6 + (double) usage.ru_stime.tv_sec
-           + (double) usage.ru_stime.tv_usec * 1.0e-6;
+    return (double)usage.ru_utime.tv_sec + (double)usage.ru_utime.tv_usec * 1.0e-6 + (double)usage.ru_stime.tv_sec +
+           (double)usage.ru_stime.tv_usec * 1.0e-6;
 }
 
 double millisecondsSince (juce::int64 startTicks)
@@ -77,7 +77,7 @@ private:
 /** Message-thread CPU seconds and wall seconds over a span of the blocking message loop. */
 std::pair<double, double> measureMessageThread (double seconds)
 {
-    Deadline deadline ((int) (seconds * 1000.0));
+    Deadline deadline ((int)(seconds * 1000.0));
     const auto cpuStart = threadCpuSeconds();
     const auto wallStart = juce::Time::getHighResolutionTicks();
 
@@ -85,40 +85,43 @@ std::pair<double, double> measureMessageThread (double seconds)
     while (! deadline.hasPassed())
         juce::detail::dispatchNextMessageOnSystemQueue (false);
 
-    return { threadCpuSeconds() - cpuStart, millisecondsSince (wallStart) / 1000.0 };
+    return {threadCpuSeconds() - cpuStart, millisecondsSince (wallStart) / 1000.0};
 }
 
 /** Main noise and a loud 120 Hz sidechain tone through the plug-in at real-time pace. */
 class AudioThread
 {
 public:
-    explicit AudioThread (juce::AudioPluginInstance& pluginToRun) : plugin (pluginToRun)
+    explicit AudioThread (juce::AudioPluginInstance& pluginToRun)
+        : plugin (pluginToRun)
     {
-        thread = std::thread ([this] {
-            juce::AudioBuffer<float> buffer (4, blockSize);
-            juce::MidiBuffer midi;
-            juce::Random random (5);
-            double phase = 0.0;
-            const auto blockDuration = std::chrono::microseconds ((long) (1.0e6 * blockSize / sampleRate));
-            auto next = std::chrono::steady_clock::now();
-
-            while (! stopRequested.load())
+        thread = std::thread (
+            [this]
             {
-                for (int sample = 0; sample < blockSize; ++sample)
-                {
-                    const auto tone = 0.7f * (float) std::sin (phase);
-                    phase += juce::MathConstants<double>::twoPi * 120.0 / sampleRate;
-                    buffer.setSample (0, sample, 0.2f * (random.nextFloat() - 0.5f));
-                    buffer.setSample (1, sample, 0.2f * (random.nextFloat() - 0.5f));
-                    buffer.setSample (2, sample, tone);
-                    buffer.setSample (3, sample, tone);
-                }
+                juce::AudioBuffer<float> buffer (4, blockSize);
+                juce::MidiBuffer midi;
+                juce::Random random (5);
+                double phase = 0.0;
+                const auto blockDuration = std::chrono::microseconds ((long)(1.0e6 * blockSize / sampleRate));
+                auto next = std::chrono::steady_clock::now();
 
-                plugin.processBlock (buffer, midi);
-                next += blockDuration;
-                std::this_thread::sleep_until (next);
-            }
-        });
+                while (! stopRequested.load())
+                {
+                    for (int sample = 0; sample < blockSize; ++sample)
+                    {
+                        const auto tone = 0.7f * (float)std::sin (phase);
+                        phase += juce::MathConstants<double>::twoPi * 120.0 / sampleRate;
+                        buffer.setSample (0, sample, 0.2f * (random.nextFloat() - 0.5f));
+                        buffer.setSample (1, sample, 0.2f * (random.nextFloat() - 0.5f));
+                        buffer.setSample (2, sample, tone);
+                        buffer.setSample (3, sample, tone);
+                    }
+
+                    plugin.processBlock (buffer, midi);
+                    next += blockDuration;
+                    std::this_thread::sleep_until (next);
+                }
+            });
     }
 
     ~AudioThread()
@@ -129,13 +132,13 @@ public:
 
 private:
     juce::AudioPluginInstance& plugin;
-    std::atomic<bool> stopRequested { false };
+    std::atomic<bool> stopRequested{false};
     std::thread thread;
 };
 
 std::unique_ptr<juce::AudioPluginInstance> loadAndPrepare (juce::AudioPluginFormatManager& formats,
-                                                           const juce::PluginDescription& description,
-                                                           double& loadMs, double& prepareMs)
+                                                           const juce::PluginDescription& description, double& loadMs,
+                                                           double& prepareMs)
 {
     juce::String error;
     const auto loadStart = juce::Time::getHighResolutionTicks();
@@ -239,8 +242,8 @@ int run (double measureSeconds)
               << " ms\n"
               << "message thread CPU, no editor    " << baselineCpuSeconds << " s in " << baselineWallSeconds
               << " s = " << baselinePercent << " % of one core\n"
-              << "message thread CPU, editor open  " << cpuSeconds << " s in " << wallSeconds << " s = "
-              << editorPercent << " % of one core\n"
+              << "message thread CPU, editor open  " << cpuSeconds << " s in " << wallSeconds
+              << " s = " << editorPercent << " % of one core\n"
               << "the editor's share               " << editorPercent - baselinePercent << " % of one core\n";
 
     editor.reset();

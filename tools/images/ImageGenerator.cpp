@@ -14,12 +14,12 @@
 namespace
 {
 // The palette of the plug-in's look and feel (the editor's accents).
-const juce::Colour accentLight { 0xffe6a8ff };
-const juce::Colour accentDeep { 0xff9b5cff };
-const juce::Colour accentMid { 0xffc08cff };
-const juce::Colour background { 0xff06070d };
-const juce::Colour panel { 0xff0d0f18 };
-const juce::Colour textDim { 0xff7a87a3 };
+const juce::Colour accentLight{0xffe6a8ff};
+const juce::Colour accentDeep{0xff9b5cff};
+const juce::Colour accentMid{0xffc08cff};
+const juce::Colour background{0xff06070d};
+const juce::Colour panel{0xff0d0f18};
+const juce::Colour textDim{0xff7a87a3};
 
 juce::Image drawWordmark (const juce::File& boldFontFile)
 {
@@ -38,13 +38,13 @@ juce::Image drawWordmark (const juce::File& boldFontFile)
     glyphs.addLineOfText (juce::Font (options).withExtraKerningFactor (0.06f), "VORNIK", 0.0f, 0.0f);
     juce::Path letters;
     glyphs.createPath (letters);
-    const juce::Rectangle<float> wordBox { 14.0f, 24.0f, 867.0f, 160.0f };
+    const juce::Rectangle<float> wordBox{14.0f, 24.0f, 867.0f, 160.0f};
     letters.applyTransform (letters.getTransformToScaleToFit (wordBox, true, juce::Justification::centred));
 
     // A deep shadow one step down and right, then the letters in a light-to-deep gradient.
     g.setColour (accentDeep.withAlpha (0.45f));
     g.fillPath (letters, juce::AffineTransform::translation (6.0f, 6.0f));
-    g.setGradientFill ({ accentLight, 0.0f, wordBox.getY(), accentDeep, 0.0f, wordBox.getBottom(), false });
+    g.setGradientFill ({accentLight, 0.0f, wordBox.getY(), accentDeep, 0.0f, wordBox.getBottom(), false});
     g.fillPath (letters);
     g.setColour (background.withAlpha (0.6f));
     g.strokePath (letters, juce::PathStrokeType (2.0f));
@@ -52,10 +52,9 @@ juce::Image drawWordmark (const juce::File& boldFontFile)
     // Two rules under the word: the accent line and a dim hairline.
     const auto bounds = letters.getBounds();
     g.setColour (accentMid);
-    g.fillRoundedRectangle ({ bounds.getX(), 200.0f, bounds.getWidth() * 0.62f, 10.0f }, 5.0f);
+    g.fillRoundedRectangle ({bounds.getX(), 200.0f, bounds.getWidth() * 0.62f, 10.0f}, 5.0f);
     g.setColour (textDim.withAlpha (0.7f));
-    g.fillRoundedRectangle ({ bounds.getX() + bounds.getWidth() * 0.66f, 203.0f, bounds.getWidth() * 0.34f, 4.0f },
-                            2.0f);
+    g.fillRoundedRectangle ({bounds.getX() + bounds.getWidth() * 0.66f, 203.0f, bounds.getWidth() * 0.34f, 4.0f}, 2.0f);
     return image;
 }
 
@@ -99,7 +98,7 @@ juce::Image drawDog()
     body.lineTo (570.0f, 660.0f);
     body.cubicTo (670.0f, 720.0f, 790.0f, 860.0f, 810.0f, 1017.0f);
     body.closeSubPath();
-    g.setGradientFill ({ accentDeep, 450.0f, 660.0f, panel, 450.0f, 1017.0f, false });
+    g.setGradientFill ({accentDeep, 450.0f, 660.0f, panel, 450.0f, 1017.0f, false});
     g.fillPath (body);
 
     // Pale chest blaze.
@@ -111,7 +110,7 @@ juce::Image drawDog()
     g.fillPath (blaze);
 
     // Ears behind the head.
-    for (const bool left : { true, false })
+    for (const bool left : {true, false})
     {
         g.setColour (accentDeep);
         g.fillPath (makeEar (left));
@@ -124,14 +123,14 @@ juce::Image drawDog()
     // Head.
     juce::Path head;
     head.addEllipse (225.0f, 190.0f, 450.0f, 500.0f);
-    g.setGradientFill ({ accentLight, 450.0f, 190.0f, accentDeep, 450.0f, 690.0f, false });
+    g.setGradientFill ({accentLight, 450.0f, 190.0f, accentDeep, 450.0f, 690.0f, false});
     g.fillPath (head);
     g.setColour (background.withAlpha (0.7f));
     g.strokePath (head, juce::PathStrokeType (6.0f));
 
     // Collar with its tag.
     g.setColour (background);
-    g.fillRoundedRectangle ({ 300.0f, 675.0f, 300.0f, 38.0f }, 19.0f);
+    g.fillRoundedRectangle ({300.0f, 675.0f, 300.0f, 38.0f}, 19.0f);
     g.setColour (accentLight);
     g.fillEllipse (428.0f, 706.0f, 44.0f, 44.0f);
     g.setColour (background);
@@ -142,7 +141,7 @@ juce::Image drawDog()
     g.fillEllipse (330.0f, 480.0f, 240.0f, 190.0f);
 
     // Eyes with a catch light.
-    for (const float eyeX : { 355.0f, 545.0f })
+    for (const float eyeX : {355.0f, 545.0f})
     {
         g.setColour (background);
         g.fillEllipse (eyeX - 30.0f, 380.0f, 60.0f, 64.0f);
@@ -193,7 +192,7 @@ int main (int argc, char** argv)
     images.createDirectory();
 
     const bool written = writePng (drawWordmark (repository.getChildFile ("resources/fonts/ChakraPetch-Bold.ttf")),
-                                   images.getChildFile ("wordmark.png"))
-                         && writePng (drawDog(), images.getChildFile ("dog.png"));
+                                   images.getChildFile ("wordmark.png")) &&
+                         writePng (drawDog(), images.getChildFile ("dog.png"));
     return written ? 0 : 1;
 }

@@ -27,10 +27,16 @@ void setIdentity (double* b0Pair) noexcept { b0Pair[0] = b0Pair[1] = 1.0; }
 
 const kernel::KernelFunctions* functionsFor (SimdPath path) noexcept
 {
-    if (path == SimdPath::avx)
-        return BandEngine::isSupported (SimdPath::avx) ? kernel::avxFunctions() : nullptr;
-
-    return &kernel::sse2Functions();
+    switch (path)
+    {
+        case SimdPath::avx:
+            return BandEngine::isSupported (SimdPath::avx) ? kernel::avxFunctions() : nullptr;
+        case SimdPath::sse2:
+            return kernel::sse2Functions();
+        case SimdPath::portable:
+            return &kernel::portableFunctions();
+    }
+    return nullptr;
 }
 } // namespace
 
@@ -63,8 +69,10 @@ bool BandEngine::isSupported (SimdPath path) noexcept
 {
     switch (path)
     {
-        case SimdPath::sse2:
+        case SimdPath::portable:
             return true;
+        case SimdPath::sse2:
+            return kernel::sse2Functions() != nullptr;
         case SimdPath::avx:
 #if GOUGE_AVX_KERNEL
             // The CPU check may run before the runtime's own constructors (a static engine), so initialise it.
@@ -79,7 +87,10 @@ bool BandEngine::isSupported (SimdPath path) noexcept
 
 SimdPath BandEngine::fastestSupportedPath() noexcept
 {
-    return isSupported (SimdPath::avx) ? SimdPath::avx : SimdPath::sse2;
+    if (isSupported (SimdPath::avx))
+        return SimdPath::avx;
+
+    return isSupported (SimdPath::sse2) ? SimdPath::sse2 : SimdPath::portable;
 }
 
 bool BandEngine::setSimdPath (SimdPath path) noexcept

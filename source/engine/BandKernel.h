@@ -66,8 +66,11 @@ struct KernelFunctions
     void (*design) (KernelState&, const double* gainA, const double* alpha, const double* minusTwoCos) noexcept;
 };
 
-/** The baseline x86-64 functions (SSE2). */
-const KernelFunctions& sse2Functions() noexcept;
+/** The baseline x86-64 functions (SSE2), or null when they were not compiled in (other CPUs). */
+const KernelFunctions* sse2Functions() noexcept;
+
+/** The functions in plain C++ lanes, for any CPU. */
+const KernelFunctions& portableFunctions() noexcept;
 
 /** The AVX functions, or null when they were not compiled in. Only for CPUs that have AVX. */
 const KernelFunctions* avxFunctions() noexcept;

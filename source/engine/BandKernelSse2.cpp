@@ -1,5 +1,7 @@
 #include "BandKernel.h"
 
+#if GOUGE_SSE2_KERNEL
+
 #include <emmintrin.h>
 
 namespace gouge::kernel
@@ -78,5 +80,14 @@ struct Sse2
 };
 } // namespace
 
-const KernelFunctions& sse2Functions() noexcept { return Kernel<Sse2>::functions; }
+const KernelFunctions* sse2Functions() noexcept { return &Kernel<Sse2>::functions; }
 } // namespace gouge::kernel
+
+#else
+
+namespace gouge::kernel
+{
+const KernelFunctions* sse2Functions() noexcept { return nullptr; }
+} // namespace gouge::kernel
+
+#endif

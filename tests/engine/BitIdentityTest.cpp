@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <cstring>
 #include <limits>
 #include <string>
@@ -178,7 +180,10 @@ void runCase (const Case& c, SimdPath path)
     }
 }
 
-std::string pathName (SimdPath path) { return path == SimdPath::avx ? "avx" : "sse2"; }
+std::string pathName (SimdPath path)
+{
+    return path == SimdPath::avx ? "avx" : path == SimdPath::sse2 ? "sse2" : "portable";
+}
 
 const Case cases[] = {
     {"defaults, noise, 512", 48000.0, Sidechain::fullScaleNoise, SettingsKind::defaults, 512, 512, 1},
@@ -211,7 +216,7 @@ const Case cases[] = {
 
 TEST (BitIdentity, ProductionEqualsReferenceOnEverySupportedPath)
 {
-    for (const auto path : {SimdPath::sse2, SimdPath::avx})
+    for (const auto path : {SimdPath::portable, SimdPath::sse2, SimdPath::avx})
     {
         if (! BandEngine::isSupported (path))
             continue;
@@ -260,19 +265,25 @@ TEST (BitIdentity, ConstructedEngineWithoutPrepareEqualsReference)
 TEST (SimdPaths, BaselineIsAlwaysAvailableAndUnsupportedPathsAreRefused)
 {
     BandEngine engine;
-    EXPECT_TRUE (BandEngine::isSupported (SimdPath::sse2));
+    EXPECT_TRUE (BandEngine::isSupported (SimdPath::portable));
+#if defined(__x86_64__) || defined(_M_X64)
+    EXPECT_TRUE (BandEngine::isSupported (SimdPath::sse2)) << "SSE2 is the x86-64 baseline";
+#endif
     EXPECT_EQ (engine.getSimdPath(), BandEngine::fastestSupportedPath());
-    EXPECT_TRUE (engine.setSimdPath (SimdPath::sse2));
-    EXPECT_EQ (engine.getSimdPath(), SimdPath::sse2);
+    EXPECT_TRUE (engine.setSimdPath (SimdPath::portable));
+    EXPECT_EQ (engine.getSimdPath(), SimdPath::portable);
+    EXPECT_EQ (engine.setSimdPath (SimdPath::sse2), BandEngine::isSupported (SimdPath::sse2));
     EXPECT_EQ (engine.setSimdPath (SimdPath::avx), BandEngine::isSupported (SimdPath::avx));
 }
 
 TEST (BitIdentity, SwitchingPathsBetweenBlocksKeepsTheBits)
 {
-    if (! BandEngine::isSupported (SimdPath::avx))
-        GTEST_SKIP() << "only one path on this CPU";
+    std::vector<SimdPath> paths;
+    for (const auto path : {SimdPath::portable, SimdPath::sse2, SimdPath::avx})
+        if (BandEngine::isSupported (path))
+            paths.push_back (path);
 
-    // Both paths share one state layout, so a switch between blocks is seamless.
+    // All paths share one state layout, so a switch between blocks is seamless.
     BandEngine production;
     ReferenceEngine reference;
     production.prepare (48000.0);
@@ -283,7 +294,7 @@ TEST (BitIdentity, SwitchingPathsBetweenBlocksKeepsTheBits)
 
     for (int start = 0, block = 0; start < 20000; start += 500, ++block)
     {
-        production.setSimdPath (block % 2 == 0 ? SimdPath::sse2 : SimdPath::avx);
+        production.setSimdPath (paths[(size_t) block % paths.size()]);
         production.process (outL.data() + start, outR.data() + start, sc.data() + start, sc.data() + start, 500, {});
         reference.process (refL.data() + start, refR.data() + start, sc.data() + start, sc.data() + start, 500, {});
     }

@@ -1,8 +1,11 @@
 // The engine's cost per sample frame, the production engine against the plain reference
 // engine of the tests, measured in the same run:
-//   build/benchmarks/gouge_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+//   build/benchmarks/gouge_bench --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true
 // A frame is one sample of the stereo main input plus one of the stereo sidechain. The
 // sidechain is noise, so every band is loud and every cut changes at every control tick.
+// time_per_frame is CPU time per frame, realtime_factor seconds of audio per CPU second;
+// "production" runs the fastest path of this CPU, "productionSse2" the baseline path. The
+// last lines give each speed-up, from the medians when repeated.
 
 #include "BandEngine.h"
 #include "engine/ReferenceEngine.h"
@@ -81,9 +84,10 @@ template <class Engine> void runEngine (benchmark::State& state, gouge::SimdPath
 
     const double frames = (double)state.iterations() * blockSize;
     state.SetItemsProcessed ((int64_t)frames);
-    state.counters["ns_per_frame"] =
-        benchmark::Counter (frames * 1.0e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["realtime_x"] = benchmark::Counter (frames / rate, benchmark::Counter::kIsRate);
+    // Shown as time per frame ("61.6ns") and as seconds of audio per second of CPU time.
+    state.counters["time_per_frame"] =
+        benchmark::Counter (frames, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["realtime_factor"] = benchmark::Counter (frames / rate, benchmark::Counter::kIsRate);
 }
 
 void reference (benchmark::State& state) { runEngine<PlainEngine> (state, gouge::SimdPath::sse2); }
@@ -112,9 +116,9 @@ public:
         {
             const bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
             const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            const auto counter = run.counters.find ("ns_per_frame");
+            const auto counter = run.counters.find ("time_per_frame");
             if ((single || median) && counter != run.counters.end() && ! run.error_occurred)
-                nsPerFrame[run.run_name.str()] = counter->second.value;
+                nsPerFrame[run.run_name.str()] = counter->second.value * 1.0e9;
         }
     }
 
@@ -148,6 +152,7 @@ int main (int argc, char** argv)
 
     std::printf ("Production path on this CPU: %s\n",
                  gouge::BandEngine::fastestSupportedPath() == gouge::SimdPath::avx ? "avx" : "sse2");
+    std::printf ("Size of the production engine: %zu bytes (fixed, no heap)\n", sizeof (gouge::BandEngine));
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks (&reporter);
     benchmark::Shutdown();

@@ -6,7 +6,7 @@ if (NOT TARGET gouge_host_juce)
         PRIVATE
             juce::juce_audio_utils
             juce::juce_audio_processors
-            PkgConfig::GOUGE_CODECS
+            gouge_codecs
         PUBLIC
             juce::juce_recommended_config_flags)
     if (TARGET juce::pkgconfig_JUCE_IMG_LINUX_DEPS)

@@ -1,8 +1,15 @@
 # The plug-in: VST3, LV2 and Standalone, built from one shared-code target.
 
-find_package (PkgConfig REQUIRED)
-# Debian's JUCE links the system's codec libraries but leaves FLAC and Vorbis to us.
-pkg_check_modules (GOUGE_CODECS REQUIRED IMPORTED_TARGET flac vorbisenc vorbisfile vorbis ogg)
+# Debian's JUCE links the system's codec libraries but leaves FLAC and Vorbis to us;
+# JUCE's own tree compiles its bundled copies.
+if (GOUGE_JUCE_IS_DEBIAN AND NOT TARGET gouge_codecs)
+    find_package (PkgConfig REQUIRED)
+    pkg_check_modules (GOUGE_CODECS REQUIRED IMPORTED_TARGET flac vorbisenc vorbisfile vorbis ogg)
+    add_library (gouge_codecs INTERFACE)
+    target_link_libraries (gouge_codecs INTERFACE PkgConfig::GOUGE_CODECS)
+elseif (NOT TARGET gouge_codecs)
+    add_library (gouge_codecs INTERFACE)
+endif ()
 
 file (GLOB gouge_font_files CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/resources/fonts/*.ttf")
 file (GLOB gouge_image_files CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/resources/images/*.png")
@@ -10,6 +17,11 @@ juce_add_binary_data (GougeAssets
     HEADER_NAME BinaryData.h
     NAMESPACE BinaryData
     SOURCES ${gouge_font_files} ${gouge_image_files})
+
+set (gouge_plugin_formats VST3 LV2 Standalone)
+if (APPLE)
+    list (APPEND gouge_plugin_formats AU)
+endif ()
 
 juce_add_plugin (VornikGouge
     PRODUCT_NAME "Vornik Gouge"
@@ -19,7 +31,7 @@ juce_add_plugin (VornikGouge
     VERSION "${PROJECT_VERSION}"
     PLUGIN_MANUFACTURER_CODE Vrnk
     PLUGIN_CODE Vgu1
-    FORMATS VST3 LV2 Standalone
+    FORMATS ${gouge_plugin_formats}
     IS_SYNTH FALSE
     NEEDS_MIDI_INPUT FALSE
     NEEDS_MIDI_OUTPUT FALSE
@@ -42,13 +54,16 @@ target_include_directories (VornikGouge PUBLIC "${PROJECT_SOURCE_DIR}/source")
 
 target_compile_definitions (VornikGouge
     PUBLIC
-        # Debian's patch checks the URI before JUCE reads the one juce_add_plugin writes.
-        "JucePlugin_LV2URI=\"${GOUGE_MAKER_URL}/gouge\""
         "GOUGE_MAKER_URL=\"${GOUGE_MAKER_URL}\""
         JUCE_WEB_BROWSER=0
         JUCE_USE_CURL=0
         JUCE_VST3_CAN_REPLACE_VST2=0
         JUCE_DISPLAY_SPLASH_SCREEN=0)
+
+if (GOUGE_JUCE_IS_DEBIAN)
+    # Debian's patch checks the URI before JUCE reads the one juce_add_plugin writes.
+    target_compile_definitions (VornikGouge PUBLIC "JucePlugin_LV2URI=\"${GOUGE_MAKER_URL}/gouge\"")
+endif ()
 
 target_link_libraries (VornikGouge
     PRIVATE
@@ -56,7 +71,7 @@ target_link_libraries (VornikGouge
         juce::juce_audio_utils
         juce::juce_audio_processors
         juce::juce_gui_extra
-        PkgConfig::GOUGE_CODECS
+        gouge_codecs
     PUBLIC
         gouge_engine
         juce::juce_recommended_config_flags

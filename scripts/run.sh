@@ -1,18 +1,25 @@
 #!/usr/bin/env bash
-# Sets up the machine if needed, builds the plug-in in Release and installs its
-# VST3 and LV2 bundles into the user's plug-in folders (~/.vst3, ~/.lv2).
+# The one run command: sets up the machine if needed, builds the plug-in and the renderer
+# in Release, installs the VST3 and LV2 bundles into the user's plug-in folders (~/.vst3,
+# ~/.lv2) and gouge-render into ~/.local/bin, then runs the demo into build/demo.
+# scripts/uninstall.sh removes what this installed.
 set -euo pipefail
 repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${GOUGE_BUILD_DIR:-$repo/build}"
+prefix="${GOUGE_INSTALL_PREFIX:-$HOME/.local}"
+demo="$build/demo"
 
 "$repo/scripts/bootstrap.sh"
 cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release
-cmake --build "$build" --target VornikGouge_VST3 VornikGouge_LV2 VornikGouge_Standalone
+cmake --build "$build" --target VornikGouge_VST3 VornikGouge_LV2 VornikGouge_Standalone gouge_render
 
-artefacts="$build/VornikGouge_artefacts/Release"
-mkdir -p "$HOME/.vst3" "$HOME/.lv2"
-rm -rf "$HOME/.vst3/Vornik Gouge.vst3" "$HOME/.lv2/Vornik Gouge.lv2"
-cp -R "$artefacts/VST3/Vornik Gouge.vst3" "$HOME/.vst3/"
-cp -R "$artefacts/LV2/Vornik Gouge.lv2" "$HOME/.lv2/"
-echo "Installed: $HOME/.vst3/Vornik Gouge.vst3, $HOME/.lv2/Vornik Gouge.lv2"
-echo "Standalone: $artefacts/Standalone/Vornik Gouge"
+cmake --install "$build" --component plugins
+cmake --install "$build" --component renderer --prefix "$prefix"
+
+"$prefix/bin/gouge-render" --demo "$demo" --force
+
+echo
+echo "Installed: $(grep -h -o -E '^.*\.(vst3|lv2)/' "$build"/install_manifest_plugins.txt | sort -u | sed 's#/$##' | paste -sd ',' | sed 's/,/, /g')"
+echo "Renderer:  $prefix/bin/gouge-render (gouge-render --help)"
+echo "Demo:      $demo (editor.png, cut-map.png, bass.wav, kick.wav, bass-ducked.wav)"
+echo "Standalone: $build/VornikGouge_artefacts/Release/Standalone/Vornik Gouge"

@@ -1,18 +1,423 @@
 #include "VornikGougeEditor.h"
 
+#include "TipTexts.h"
+#include "engine/ParameterIds.h"
 #include "engine/VornikGougeProcessor.h"
+#include "style/Palette.h"
 
-VornikGougeEditor::VornikGougeEditor (VornikGougeProcessor& processor)
-    : AudioProcessorEditor (processor), processorRef (processor)
+#include <BinaryData.h>
+
+#include <algorithm>
+
+namespace
 {
-    setSize (1000, 560);
+constexpr int refreshIntervalMs = 33;
+constexpr int initialWidth = 1000;
+constexpr int initialHeight = 560;
+constexpr int footerHeight = 22;
+
+const juce::Colour faceTop{0xff1c1f2b};
+const juce::Colour faceBottom{0xff14161f};
+const juce::Colour faceOutline{0xff2a2e3d};
+const juce::Colour railFill{0xff0a0b10};
+const juce::Colour railRib{0xff1c1f2b};
+const juce::Colour screwLight{0xff6a7186};
+const juce::Colour screwMid{0xff363b4a};
+const juce::Colour screwDark{0xff0e0f14};
+
+const char* const helpText = "Mandale la pista que molesta (ej. el bombo) al sidechain de Gouge y ponelo en la pista "
+                             "que tiene que dejar lugar (ej. el bajo). SC GAIN sube o baja cuanto 'escucha' del "
+                             "sidechain.";
+
+juce::String tipText (const char* utf8) { return juce::String::fromUTF8 (utf8); }
+
+void paintFace (juce::Graphics& g, juce::Rectangle<float> r, float radius)
+{
+    juce::ColourGradient body (faceTop, r.getX(), r.getY(), faceBottom, r.getX(), r.getBottom(), false);
+    body.addColour (0.6, faceBottom);
+    g.setGradientFill (body);
+    g.fillRoundedRectangle (r, radius);
+
+    juce::ColourGradient sheen (juce::Colours::transparentWhite, r.getX(), r.getY(), juce::Colours::transparentWhite,
+                                r.getRight(), r.getBottom(), false);
+    sheen.addColour (0.42, juce::Colours::transparentWhite);
+    sheen.addColour (0.5, juce::Colours::white.withAlpha (0.05f));
+    sheen.addColour (0.58, juce::Colours::transparentWhite);
+    g.setGradientFill (sheen);
+    g.fillRoundedRectangle (r, radius);
+
+    g.setColour (faceOutline);
+    g.drawRoundedRectangle (
+        {r.getX() + 0.5f, r.getY() + 0.5f, std::max (0.0f, r.getWidth() - 1.0f), std::max (0.0f, r.getHeight() - 1.0f)},
+        radius, 1.0f);
+
+    g.setColour (juce::Colours::white.withAlpha (0.06f));
+    g.drawLine (r.getX() + radius, r.getY() + 1.0f, r.getRight() - radius, r.getY() + 1.0f, 1.0f);
 }
 
-VornikGougeEditor::~VornikGougeEditor() = default;
+void paintSideRails (juce::Graphics& g, juce::Rectangle<float> r)
+{
+    const juce::Rectangle<float> rails[] = {{r.getX() - 8.0f, r.getY() + 10.0f, 16.0f, r.getHeight() - 20.0f},
+                                            {r.getRight() - 8.0f, r.getY() + 10.0f, 16.0f, r.getHeight() - 20.0f}};
+
+    for (const auto& rail : rails)
+    {
+        g.setColour (railFill);
+        g.fillRoundedRectangle (rail, 5.0f);
+
+        g.setColour (railRib);
+        for (auto v = rail.getY() + 3.0f; v < rail.getBottom(); v += 6.0f)
+            g.fillRect (rail.getX() + 1.0f, v, rail.getWidth() - 2.0f, 3.0f);
+
+        g.setColour (juce::Colours::black);
+        g.drawRoundedRectangle (rail, 5.0f, 1.0f);
+    }
+}
+
+void paintScrews (juce::Graphics& g, juce::Rectangle<float> r, float inset)
+{
+    constexpr float size = 13.0f;
+    const juce::Point<float> corners[] = {{r.getX() + inset, r.getY() + inset},
+                                          {r.getRight() - inset - size, r.getY() + inset},
+                                          {r.getX() + inset, r.getBottom() - inset - size},
+                                          {r.getRight() - inset - size, r.getBottom() - inset - size}};
+
+    for (const auto& corner : corners)
+    {
+        const juce::Rectangle<float> head{corner.x, corner.y, size, size};
+        juce::ColourGradient shading (screwLight, corner.x + 4.16f, corner.y + 3.64f, screwDark, corner.x + size,
+                                      corner.y + size, true);
+        shading.addColour (0.55, screwMid);
+        g.setGradientFill (shading);
+        g.fillEllipse (head);
+
+        g.setColour (juce::Colours::black.withAlpha (0.7f));
+        g.drawEllipse (head, 1.0f);
+
+        const auto centre = head.getCentre();
+        g.setColour (juce::Colours::black.withAlpha (0.8f));
+        g.drawLine (centre.x - 4.16f, centre.y - 4.16f, centre.x + 4.16f, centre.y + 4.16f, 1.0f);
+        g.drawLine (centre.x - 4.16f, centre.y + 4.16f, centre.x + 4.16f, centre.y - 4.16f, 1.0f);
+    }
+}
+
+void paintPanel (juce::Graphics& g, juce::Rectangle<float> r, bool accented, float radius)
+{
+    const auto innerWidth = std::max (0.0f, r.getWidth() - 1.0f);
+    const auto innerHeight = std::max (0.0f, r.getHeight() - 1.0f);
+
+    g.setColour (accented ? Palette::accentDeep.withAlpha (0.1f) : juce::Colours::white.withAlpha (0.015f));
+    g.fillRoundedRectangle (r, radius);
+
+    g.setColour (juce::Colours::black.withAlpha (0.35f));
+    g.drawRoundedRectangle ({r.getX() + 0.5f, r.getY() + 1.5f, innerWidth, innerHeight}, radius, 2.0f);
+
+    g.setColour (accented ? Palette::accentDeep.withAlpha (0.3f) : faceOutline);
+    g.drawRoundedRectangle ({r.getX() + 0.5f, r.getY() + 0.5f, innerWidth, innerHeight}, radius, 1.0f);
+
+    g.setColour (juce::Colours::white.withAlpha (0.06f));
+    g.drawLine (r.getX() + radius, r.getY() + 1.0f, r.getRight() - radius, r.getY() + 1.0f, 1.0f);
+}
+} // namespace
+
+VornikGougeEditor::VornikGougeEditor (VornikGougeProcessor& processorToEdit)
+    : AudioProcessorEditor (processorToEdit)
+    , processorRef (processorToEdit)
+    , editorLookAndFeel (AccentColours{juce::Colour (0xffe6a8ff), juce::Colour (0xff9b5cff), juce::Colour (0xffc08cff)})
+    , tooltips (*this)
+{
+    setLookAndFeel (&editorLookAndFeel);
+
+    wordmarkImage = juce::ImageCache::getFromMemory (BinaryData::wordmark_png, BinaryData::wordmark_pngSize);
+    dogImage = juce::ImageCache::getFromMemory (BinaryData::dog_png, BinaryData::dog_pngSize);
+
+    spectrumDisplay.labelFont = editorLookAndFeel.getMonoFont (13.0f);
+    addAndMakeVisible (spectrumDisplay);
+
+    setupKnob (amountKnob, ParameterIds::amount, "AMOUNT");
+    setupKnob (scGainKnob, ParameterIds::scGain, "SC GAIN");
+    setupKnob (mixKnob, ParameterIds::mix, "MIX");
+    setupKnob (attackKnob, ParameterIds::attack, "ATTACK");
+    setupKnob (releaseKnob, ParameterIds::release, "RELEASE");
+    setupKnob (smoothKnob, ParameterIds::smooth, "SMOOTH");
+    setupKnob (lowFreqKnob, ParameterIds::lowFreq, "RECORTA DESDE");
+    setupKnob (highFreqKnob, ParameterIds::highFreq, "RECORTA HASTA");
+
+    helpLabel.setJustificationType (juce::Justification::topLeft);
+    helpLabel.setColour (juce::Label::textColourId, Palette::textDim);
+    helpLabel.setText (helpText, juce::dontSendNotification);
+    addAndMakeVisible (helpLabel);
+
+    outputSlider.setSliderStyle (juce::Slider::LinearVertical);
+    outputSlider.setTextBoxStyle (juce::Slider::TextBoxBelow, false, 56, 18);
+    outputSlider.setTitle ("OUTPUT");
+    addAndMakeVisible (outputSlider);
+
+    outputLabel.setText ("[ OUTPUT ]", juce::dontSendNotification);
+    outputLabel.setJustificationType (juce::Justification::centred);
+    outputLabel.setColour (juce::Label::textColourId, Palette::text);
+    addAndMakeVisible (outputLabel);
+
+    // The ladder fills its whole bounds with black, so nothing beneath it needs painting.
+    ladderMeter.setOpaque (true);
+    addAndMakeVisible (ladderMeter);
+    addAndMakeVisible (vuArc);
+    bypassButton.setTitle ("BYPASS");
+    addAndMakeVisible (bypassButton);
+
+    outputAttachment =
+        std::make_unique<SliderAttachment> (processorRef.parameters, ParameterIds::outputTrim, outputSlider);
+    bypassAttachment = std::make_unique<ButtonAttachment> (processorRef.parameters, ParameterIds::bypass, bypassButton);
+
+    addAndMakeVisible (tooltips.langSwitch);
+    registerTips();
+
+    setSize (initialWidth, initialHeight);
+    setResizable (true, true);
+    setResizeLimits (880, 520, 1700, 1000);
+
+    startTimer (refreshIntervalMs);
+}
+
+VornikGougeEditor::~VornikGougeEditor()
+{
+    stopTimer();
+    setLookAndFeel (nullptr);
+}
+
+void VornikGougeEditor::setupKnob (Knob& knob, const char* parameterId, const juce::String& captionText)
+{
+    knob.slider.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
+    knob.slider.setTextBoxStyle (juce::Slider::TextBoxBelow, false, 70, 16);
+    knob.slider.setTitle (captionText);
+    addAndMakeVisible (knob.slider);
+
+    knob.caption.setText (captionText, juce::dontSendNotification);
+    knob.caption.setJustificationType (juce::Justification::centred);
+    knob.caption.setColour (juce::Label::textColourId, Palette::textDim);
+    addAndMakeVisible (knob.caption);
+
+    knob.attachment = std::make_unique<SliderAttachment> (processorRef.parameters, parameterId, knob.slider);
+}
+
+void VornikGougeEditor::registerTips()
+{
+    const auto add = [this] (auto& component, const TipTexts::Pair& texts)
+    { tooltips.add (component, tipText (texts.english), tipText (texts.spanish)); };
+
+    add (spectrumDisplay, TipTexts::spectrumDisplay);
+    add (amountKnob.slider, TipTexts::amount);
+    add (scGainKnob.slider, TipTexts::scGain);
+    add (mixKnob.slider, TipTexts::mix);
+    add (attackKnob.slider, TipTexts::attack);
+    add (releaseKnob.slider, TipTexts::release);
+    add (smoothKnob.slider, TipTexts::smooth);
+    add (lowFreqKnob.slider, TipTexts::lowFreq);
+    add (highFreqKnob.slider, TipTexts::highFreq);
+    add (outputSlider, TipTexts::outputTrim);
+    add (bypassButton, TipTexts::bypass);
+}
+
+void VornikGougeEditor::resized()
+{
+    const auto window = getLocalBounds();
+    tooltips.langSwitch.setBounds (window.withTop (window.getBottom() - std::min (footerHeight, window.getHeight()))
+                                       .withSizeKeepingCentre (60, 17));
+
+    auto content = window.reduced (22, 18);
+    content.removeFromBottom (8);
+    headerArea = content.removeFromTop (54);
+    content.removeFromTop (8);
+    auto body = content;
+
+    auto header = headerArea.reduced (10, 8);
+    bypassButton.setBounds (header.removeFromRight (110));
+    vuArc.setBounds (header.removeFromRight (96).reduced (2));
+    header.removeFromRight (10);
+    titleArea = header;
+
+    outputPanel = body.removeFromRight (112);
+    body.removeFromRight (8);
+    knobPanel = body.removeFromRight (340);
+    body.removeFromRight (8);
+    displayPanel = body;
+    spectrumDisplay.setBounds (displayPanel.reduced (10));
+
+    auto knobArea = knobPanel.reduced (10);
+    const auto grid = knobArea.removeFromTop (knobArea.getHeight() * 78 / 100);
+    const auto cellWidth = grid.getWidth() / 3;
+    const auto cellHeight = grid.getHeight() / 3;
+    knobArea.removeFromTop (4);
+    helpLabel.setBounds (knobArea);
+
+    const struct
+    {
+        Knob& knob;
+        int row, column;
+    } placements[] = {{amountKnob, 0, 0},  {scGainKnob, 0, 1}, {mixKnob, 0, 2},     {attackKnob, 1, 0},
+                      {releaseKnob, 1, 1}, {smoothKnob, 1, 2}, {lowFreqKnob, 2, 0}, {highFreqKnob, 2, 1}};
+
+    for (const auto& placement : placements)
+    {
+        const auto cellX = grid.getX() + placement.column * cellWidth;
+        const auto cellY = grid.getY() + placement.row * cellHeight;
+        const auto innerWidth = std::max (0, cellWidth - 4);
+        const auto innerHeight = std::max (0, cellHeight - 4);
+
+        const auto captionHeight = std::min (innerHeight, 16);
+        const auto knobSize = std::max (40, std::min (innerHeight - captionHeight - 18, innerWidth));
+        const auto boxWidth = std::max (knobSize, 56);
+        const auto spare = innerHeight - captionHeight - (knobSize + 18);
+        const auto top = cellY + 2 + captionHeight + spare / 2;
+
+        auto& slider = placement.knob.slider;
+        slider.setTextBoxStyle (juce::Slider::TextBoxBelow, false, boxWidth, 16);
+        slider.setBounds (cellX + 2 + (innerWidth - boxWidth) / 2, top, boxWidth, knobSize + 18);
+        placement.knob.caption.setBounds (cellX + 2, top - 16, innerWidth, 16);
+    }
+
+    auto outputColumn = outputPanel.reduced (10);
+    outputLabel.setBounds (outputColumn.removeFromBottom (20));
+    ladderMeter.setBounds (outputColumn.removeFromLeft (16));
+    outputSlider.setBounds (outputColumn);
+}
 
 void VornikGougeEditor::paint (juce::Graphics& g)
 {
-    g.fillAll (juce::Colour (0xff06070d));
+    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+
+    if (isBackgroundCacheStale (scale))
+    {
+        const auto width = juce::roundToInt ((float)getWidth() * scale);
+        const auto height = juce::roundToInt ((float)getHeight() * scale);
+        backgroundCache = {};
+
+        if (width > 0 && height > 0)
+        {
+            backgroundCache = juce::Image (juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
+            juce::Graphics cacheGraphics (backgroundCache);
+            cacheGraphics.addTransform (juce::AffineTransform::scale (scale));
+            paintBackground (cacheGraphics);
+        }
+
+        backgroundCacheScale = scale;
+        backgroundCacheAccent = Palette::accent;
+        backgroundCacheAccentDeep = Palette::accentDeep;
+    }
+
+    if (backgroundCache.isValid())
+    {
+        // The live views repaint 30 times a second. Where their own opaque fills cover
+        // the window (all but the display's and the arc's rounded corners), the window
+        // beneath cannot show, so it is not drawn there.
+        for (const auto* view :
+             {static_cast<const juce::Component*> (&spectrumDisplay), static_cast<const juce::Component*> (&vuArc)})
+        {
+            const auto bounds = view->getBounds();
+            g.excludeClipRegion (bounds.reduced (6, 0));
+            g.excludeClipRegion (bounds.reduced (0, 6));
+        }
+
+        g.setOpacity (1.0f);
+        g.drawImageTransformed (backgroundCache, juce::AffineTransform::scale (1.0f / scale));
+    }
 }
 
-void VornikGougeEditor::resized() {}
+bool VornikGougeEditor::isBackgroundCacheStale (float scale) const
+{
+    return ! backgroundCache.isValid() || ! juce::approximatelyEqual (scale, backgroundCacheScale) ||
+           backgroundCache.getWidth() != juce::roundToInt ((float)getWidth() * scale) ||
+           backgroundCache.getHeight() != juce::roundToInt ((float)getHeight() * scale) ||
+           backgroundCacheAccent != Palette::accent || backgroundCacheAccentDeep != Palette::accentDeep;
+}
+
+void VornikGougeEditor::paintBackground (juce::Graphics& g) const
+{
+    const auto bounds = getLocalBounds().toFloat();
+
+    paintFace (g, bounds, 14.0f);
+    paintSideRails (g, bounds);
+    paintScrews (g, bounds, 12.0f);
+    paintPanel (g, headerArea.toFloat(), false, 8.0f);
+    paintPanel (g, displayPanel.toFloat(), false, 8.0f);
+    paintPanel (g, knobPanel.toFloat(), true, 8.0f);
+    paintPanel (g, outputPanel.toFloat(), true, 8.0f);
+    paintTitleRow (g);
+    paintFooter (g);
+}
+
+void VornikGougeEditor::paintTitleRow (juce::Graphics& g) const
+{
+    auto row = titleArea.toFloat();
+    // Images are drawn with the context's current opacity; the panels leave it faint.
+    g.setOpacity (1.0f);
+
+    if (dogImage.isValid())
+    {
+        const auto side = std::min (row.getWidth(), row.getHeight());
+        g.drawImage (dogImage, row.withWidth (side), juce::RectanglePlacement::centred);
+        row.removeFromLeft (side);
+        row.removeFromLeft (std::min (row.getWidth(), 8.0f));
+    }
+
+    if (wordmarkImage.isValid())
+    {
+        const auto wordmarkWidth = std::min (row.getWidth(), 200.0f);
+        g.drawImage (wordmarkImage,
+                     {row.getX(), row.getY() + 7.0f, wordmarkWidth, std::max (0.0f, row.getHeight() - 14.0f)},
+                     juce::RectanglePlacement::xLeft | juce::RectanglePlacement::yMid);
+        row.removeFromLeft (wordmarkWidth);
+        row.removeFromLeft (std::min (row.getWidth(), 18.0f));
+    }
+
+    g.setColour (Palette::accent);
+    g.setFont (editorLookAndFeel.getMonoFont (22.0f));
+    g.drawText ("GOUGE", row, juce::Justification::centredLeft, true);
+}
+
+void VornikGougeEditor::paintFooter (juce::Graphics& g) const
+{
+    const auto width = (float)getWidth();
+    const auto height = (float)getHeight();
+    const auto footer = std::min (height, (float)footerHeight);
+    const juce::Rectangle<float> strip{16.0f, height - footer + 3.0f, std::max (0.0f, width - 32.0f),
+                                       std::max (0.0f, footer - 6.0f)};
+
+    g.setColour (Palette::textDim);
+    g.setFont (editorLookAndFeel.getMonoFont (13.0f));
+    g.drawText (juce::String (JucePlugin_Name) + " " + JucePlugin_VersionString, strip,
+                juce::Justification::centredLeft, true);
+    g.drawText (GOUGE_MAKER_URL, strip, juce::Justification::centredRight, true);
+}
+
+void VornikGougeEditor::timerCallback()
+{
+    float levels[gouge::numBands];
+    float cuts[gouge::numBands];
+
+    for (size_t band = 0; band < (size_t)gouge::numBands; ++band)
+    {
+        levels[band] = processorRef.bandLevelDb[band].load();
+        cuts[band] = processorRef.bandCutDb[band].load();
+    }
+
+    std::copy (std::begin (levels), std::end (levels), std::begin (spectrumDisplay.bandLevelDb));
+    std::copy (std::begin (cuts), std::end (cuts), std::begin (spectrumDisplay.bandCutDb));
+
+    // Each limit goes to its own field: a swapped pair would shade the wrong bands.
+    const auto highFreqHz = processorRef.parameters.getRawParameterValue (ParameterIds::highFreq)->load();
+    const auto lowFreqHz = processorRef.parameters.getRawParameterValue (ParameterIds::lowFreq)->load();
+    spectrumDisplay.lowFreqHz = lowFreqHz;
+    spectrumDisplay.highFreqHz = highFreqHz;
+
+    spectrumDisplay.sidechainActive = processorRef.sidechainActive.load();
+    spectrumDisplay.repaint();
+
+    const auto peakDb = processorRef.outputPeakDb.load();
+    ladderMeter.meterLevelDb = peakDb;
+    ladderMeter.repaint();
+    vuArc.meterLevelDb = peakDb;
+    vuArc.repaint();
+
+    bypassButton.repaint();
+}

@@ -27,10 +27,16 @@ void setIdentity (double* b0Pair) noexcept { b0Pair[0] = b0Pair[1] = 1.0; }
 
 const kernel::KernelFunctions* functionsFor (SimdPath path) noexcept
 {
-    if (path == SimdPath::avx)
-        return BandEngine::isSupported (SimdPath::avx) ? kernel::avxFunctions() : nullptr;
-
-    return &kernel::sse2Functions();
+    switch (path)
+    {
+        case SimdPath::avx:
+            return BandEngine::isSupported (SimdPath::avx) ? kernel::avxFunctions() : nullptr;
+        case SimdPath::sse2:
+            return kernel::sse2Functions();
+        case SimdPath::portable:
+            return &kernel::portableFunctions();
+    }
+    return nullptr;
 }
 } // namespace
 
@@ -45,7 +51,11 @@ BandEngine::BandEngine() noexcept
     }
 
     setSimdPath (fastestSupportedPath());
+    computeBandConstants();
+}
 
+void BandEngine::computeBandConstants() noexcept
+{
     for (int band = 0; band < numBands; ++band)
     {
         centreHz[band] = bandCentreHz (band);
@@ -59,10 +69,14 @@ bool BandEngine::isSupported (SimdPath path) noexcept
 {
     switch (path)
     {
-        case SimdPath::sse2:
+        case SimdPath::portable:
             return true;
+        case SimdPath::sse2:
+            return kernel::sse2Functions() != nullptr;
         case SimdPath::avx:
 #if GOUGE_AVX_KERNEL
+            // The CPU check may run before the runtime's own constructors (a static engine), so initialise it.
+            __builtin_cpu_init();
             return __builtin_cpu_supports ("avx");
 #else
             return false;
@@ -73,7 +87,10 @@ bool BandEngine::isSupported (SimdPath path) noexcept
 
 SimdPath BandEngine::fastestSupportedPath() noexcept
 {
-    return isSupported (SimdPath::avx) ? SimdPath::avx : SimdPath::sse2;
+    if (isSupported (SimdPath::avx))
+        return SimdPath::avx;
+
+    return isSupported (SimdPath::sse2) ? SimdPath::sse2 : SimdPath::portable;
 }
 
 bool BandEngine::setSimdPath (SimdPath path) noexcept
@@ -99,26 +116,22 @@ void BandEngine::prepare (double newSampleRate) noexcept
 {
     sampleRate = newSampleRate > 1000.0 ? newSampleRate : 44100.0;
 
+    computeBandConstants();
     state = {};
     for (int band = 0; band < numBands; ++band)
     {
-        centreHz[band] = bandCentreHz (band);
         const auto bandPass = designBandPass (static_cast<double> (centreHz[band]), sampleRate);
         state.bandB0[band] = bandPass.b0;
         state.bandB2[band] = bandPass.b2;
         state.bandA1[band] = bandPass.a1;
         state.bandA2[band] = bandPass.a2;
         setIdentity (state.cutCoeffs[kernel::cutSlot (band)][0] + kernel::cutLane (band));
-
-        const double omega = twoPi * std::min (0.45 * sampleRate, static_cast<double> (centreHz[band])) / sampleRate;
-        designAlpha[band] = std::sin (omega) / 6.0;
-        designMinusTwoCos[band] = -2.0 * std::cos (omega);
-
         levelDb[band] = -120.0f;
         cutDb[band] = 0.0f;
     }
 
     cutsDesigned = false;
+    bandPassDesigned = true;
     controlCounter = 0;
 }
 
@@ -168,7 +181,8 @@ void BandEngine::process (float* mainLeft, float* mainRight, const float* sidech
             if (count <= 0)
                 return;
             if (sidechainLeft != nullptr)
-                run.analyse (state, sidechain + first, count, attack, release);
+                (bandPassDesigned ? run.analyseBandPass : run.analyse) (state, sidechain + first, count, attack,
+                                                                        release);
             else
                 run.decay (state, count, releaseKeep);
         };

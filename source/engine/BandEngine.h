@@ -12,8 +12,9 @@ namespace gouge
 /** The instruction sets the engine's per-sample work can run on; all give the same bits. */
 enum class SimdPath
 {
-    sse2, // baseline x86-64
-    avx   // only on CPUs that report AVX at run time
+    portable, // plain C++ lanes, any CPU: the baseline where SSE2 is not compiled in
+    sse2,     // baseline x86-64
+    avx       // only on CPUs that report AVX at run time
 };
 
 /** The signal core: 32-band sidechain analysis, the cut law and the cut-filter cascade.
@@ -68,6 +69,7 @@ public:
     static constexpr double cascadeStateLimit = 1.0e6;
 
 private:
+    void computeBandConstants() noexcept;
     void controlTick (const EngineSettings& settings) noexcept;
     void updateCuts (const EngineSettings& settings) noexcept;
     void clearCascadeIfNotFinite (int channel) noexcept;
@@ -85,10 +87,13 @@ private:
     alignas (32) double designGainA[numBands]{};
     bool cutsDesigned = false;
 
+    // True once prepare has designed the band-pass filters (the constructed engine holds identities).
+    bool bandPassDesigned = false;
+
     float levelDb[numBands]{};
     float cutDb[numBands]{};
     int controlCounter = 0;
-    SimdPath simdPath = SimdPath::sse2;
+    SimdPath simdPath = SimdPath::portable;
     const kernel::KernelFunctions* functions = nullptr;
 };
 } // namespace gouge

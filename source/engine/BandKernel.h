@@ -11,15 +11,17 @@ namespace gouge::kernel
 inline constexpr int bands = 32;
 inline constexpr int maxSpan = 32;
 
-/** Sections of the cut cascade run as groups over a whole span: a short chain per sample
-    lets the processor overlap consecutive samples. */
-inline constexpr int cascadeGroup = 8;
+/** Sections of the cut cascade run in groups over a whole span: a group's states stay in
+    registers and its short chain per sample lets the processor overlap consecutive samples. */
+inline constexpr int cascadeGroup = 4;
 
 /** The data touched per sample, laid out for vector loads. */
 struct alignas (64) KernelState
 {
     // Band-pass of each band (b1 is 0 for this design and for the identity). The states are
-    // kept negated, u = -s, which gives the same values with one operation less per section.
+    // kept negated, u = -s, which saves an operation per section. Dropping b1 x (= +-0) and
+    // negating can change only the sign of a zero state, and the envelope takes |y|, so the
+    // envelopes keep the plain formulas' bits.
     double bandB0[bands];
     double bandB2[bands];
     double bandA1[bands];
@@ -31,8 +33,8 @@ struct alignas (64) KernelState
     float envelope[bands];
 
     // Cut sections in groups of cascadeGroup bands; groups 0 and 1 form pair 0, groups 2 and 3
-    // pair 1. Slot pair * 8 + section holds, per coefficient (b0, b1, b2, a1, a2) and per state
-    // (s1, s2), four lanes: first group left, right, second group left, right.
+    // pair 1, and so on. Slot pair * cascadeGroup + section holds, per coefficient (b0, b1, b2,
+    // a1, a2) and per state (s1, s2), four lanes: first group left, right, second group left, right.
     double cutCoeffs[bands / 2][5][4];
     double cutState[bands / 2][2][4];
 };
@@ -51,6 +53,9 @@ struct KernelFunctions
     /** Runs count sidechain samples (already mixed, gained and made safe) through the analysis. */
     void (*analyse) (KernelState&, const double* sidechain, int count, float attack, float release) noexcept;
 
+    /** The same when every band-pass has b2 = -b0 (after prepare), which saves two products per band. */
+    void (*analyseBandPass) (KernelState&, const double* sidechain, int count, float attack, float release) noexcept;
+
     /** Lets every envelope fall for count samples without a sidechain. */
     void (*decay) (KernelState&, int count, float releaseKeep) noexcept;
 
@@ -61,59 +66,108 @@ struct KernelFunctions
     void (*design) (KernelState&, const double* gainA, const double* alpha, const double* minusTwoCos) noexcept;
 };
 
-/** The baseline x86-64 functions (SSE2). */
-const KernelFunctions& sse2Functions() noexcept;
+/** The baseline x86-64 functions (SSE2), or null when they were not compiled in (other CPUs). */
+const KernelFunctions* sse2Functions() noexcept;
+
+/** The functions in plain C++ lanes, for any CPU. */
+const KernelFunctions& portableFunctions() noexcept;
 
 /** The AVX functions, or null when they were not compiled in. Only for CPUs that have AVX. */
 const KernelFunctions* avxFunctions() noexcept;
 
-/** The kernel body over an operation set V: V::Double holds V::lanes doubles, V::Float holds
-    at least as many floats, V::Pair holds one left/right pair of doubles. */
+/** The kernel body over an operation set V: V::Double holds V::lanes doubles, V::Float four
+    floats, V::Pair one left/right pair of doubles and V::Quad two pairs. */
 template <class V> struct Kernel
 {
+    template <bool minusB0IsB2>
     static void analyse (KernelState& st, const double* sidechain, int count, float attack, float release) noexcept
     {
         const auto attackV = V::splatFloat (attack);
         const auto releaseV = V::splatFloat (release);
 
-        for (int n = 0; n < count; ++n)
+        // Two samples per pass load and store each band's states once for both.
+        int n = 0;
+        for (; n + 2 <= count; n += 2)
+            analyseSamples<minusB0IsB2, 2> (st, sidechain + n, attackV, releaseV);
+        if (n < count)
+            analyseSamples<minusB0IsB2, 1> (st, sidechain + n, attackV, releaseV);
+    }
+
+    template <bool minusB0IsB2, int samples>
+    static void analyseSamples (KernelState& st, const double* sidechain, typename V::Float attackV,
+                                typename V::Float releaseV) noexcept
+    {
+        typename V::Double x[samples];
+        for (int k = 0; k < samples; ++k)
+            x[k] = V::splat (sidechain[k]);
+
+        // Four bands per envelope step: one register of doubles with AVX, two with SSE2.
+        constexpr int parts = 4 / V::lanes;
+        for (int b = 0; b < bands; b += 4)
         {
-            const auto x = V::splat (sidechain[n]);
+            typename V::Double y2[parts][samples];
+            for (int part = 0; part < parts; ++part)
+                bandPass<minusB0IsB2, samples> (st, b + part * V::lanes, x, y2[part]);
 
-            for (int b = 0; b < bands; b += V::lanes)
+            auto env = V::loadFloat4 (st.envelope + b);
+            for (int k = 0; k < samples; ++k)
             {
-                const auto b0 = V::load (st.bandB0 + b);
-                const auto b2 = V::load (st.bandB2 + b);
-                const auto a1 = V::load (st.bandA1 + b);
-                const auto a2 = V::load (st.bandA2 + b);
+                typename V::Double sample[parts];
+                for (int part = 0; part < parts; ++part)
+                    sample[part] = y2[part][k];
 
-                // y = b0 x + s1; s1 = b1 x - a1 y + s2 (b1 = 0); s2 = b2 x - a2 y; with u = -s.
-                const auto y1 = V::sub (V::mul (b0, x), V::load (st.stage1U1 + b));
-                V::store (st.stage1U1 + b, V::add (V::mul (a1, y1), V::load (st.stage1U2 + b)));
-                V::store (st.stage1U2 + b, V::sub (V::mul (a2, y1), V::mul (b2, x)));
-
-                const auto y2 = V::sub (V::mul (b0, y1), V::load (st.stage2U1 + b));
-                V::store (st.stage2U1 + b, V::add (V::mul (a1, y2), V::load (st.stage2U2 + b)));
-                V::store (st.stage2U2 + b, V::sub (V::mul (a2, y2), V::mul (b2, y1)));
-
-                const auto e = V::absFloat (V::toFloat (y2));
-                const auto env = V::loadFloat (st.envelope + b);
+                const auto e = V::absFloat (V::toFloat4 (sample));
                 const auto coeff = V::select (V::greater (e, env), attackV, releaseV);
-                V::storeFloat (st.envelope + b, V::addFloat (env, V::mulFloat (V::subFloat (e, env), coeff)));
+                env = V::addFloat (env, V::mulFloat (V::subFloat (e, env), coeff));
             }
+            V::storeFloat4 (st.envelope + b, env);
         }
+    }
+
+    /** Both band-pass sections of V::lanes bands from band b on, for consecutive samples x;
+        writes the second section's outputs. */
+    template <bool minusB0IsB2, int samples>
+    static void bandPass (KernelState& st, int b, const typename V::Double (&x)[samples],
+                          typename V::Double (&y2)[samples]) noexcept
+    {
+        const auto b0 = V::load (st.bandB0 + b);
+        const auto b2 = V::load (st.bandB2 + b);
+        const auto a1 = V::load (st.bandA1 + b);
+        const auto a2 = V::load (st.bandA2 + b);
+        auto u11 = V::load (st.stage1U1 + b), u12 = V::load (st.stage1U2 + b);
+        auto u21 = V::load (st.stage2U1 + b), u22 = V::load (st.stage2U2 + b);
+
+        for (int k = 0; k < samples; ++k)
+        {
+            // y = b0 x + s1; s1 = b1 x - a1 y + s2 (b1 = 0); s2 = b2 x - a2 y; with u = -s.
+            // With b2 = -b0, b2 x is exactly -(b0 x): the product is reused.
+            const auto b0x = V::mul (b0, x[k]);
+            const auto y1 = V::sub (b0x, u11);
+            u11 = V::add (V::mul (a1, y1), u12);
+            u12 = minusB0IsB2 ? V::add (V::mul (a2, y1), b0x) : V::sub (V::mul (a2, y1), V::mul (b2, x[k]));
+
+            const auto b0y1 = V::mul (b0, y1);
+            y2[k] = V::sub (b0y1, u21);
+            u21 = V::add (V::mul (a1, y2[k]), u22);
+            u22 = minusB0IsB2 ? V::add (V::mul (a2, y2[k]), b0y1) : V::sub (V::mul (a2, y2[k]), V::mul (b2, y1));
+        }
+
+        V::store (st.stage1U1 + b, u11);
+        V::store (st.stage1U2 + b, u12);
+        V::store (st.stage2U1 + b, u21);
+        V::store (st.stage2U2 + b, u22);
     }
 
     static void decay (KernelState& st, int count, float releaseKeep) noexcept
     {
         const auto keep = V::splatFloat (releaseKeep);
 
-        for (int b = 0; b < bands; b += V::lanes)
+        for (int b = 0; b < bands; b += 4)
         {
-            auto env = V::loadFloat (st.envelope + b);
+            auto env = V::loadFloat4 (st.envelope + b);
             for (int n = 0; n < count; ++n)
                 env = V::mulFloat (env, keep);
-            V::storeFloat (st.envelope + b, env);
+            V::storeFloat4 (st.envelope + b, env);
         }
     }
 
@@ -126,75 +180,97 @@ template <class V> struct Kernel
 
         for (int pair = 0; pair < bands / (2 * cascadeGroup); ++pair)
         {
-            if constexpr (V::lanes >= 4)
+            if (count > pairSkew)
             {
-                if (count > pairSkew)
-                {
-                    filterPairSkewed (st, pair, signal, count);
-                    continue;
-                }
+                filterPairSkewed (st, pair, signal, count);
+                continue;
             }
 
-            for (int lane = 0; lane < 4; lane += 2)
-                for (int n = 0; n < count; ++n)
-                    V::storePair (signal[n], runGroup (st, pair, lane, V::loadPair (signal[n])));
+            runGroup (st, pair, 0, signal, signal, 0, count);
+            runGroup (st, pair, 2, signal, signal, 0, count);
         }
 
         for (int n = 0; n < count; ++n)
             V::mixPair (V::loadPair (signal[n]), left + n, right + n, wet);
     }
 
-    /** One sample (left and right) through the cascadeGroup sections of one group. */
-    static typename V::Pair runGroup (KernelState& st, int pair, int lane, typename V::Pair x) noexcept
+    /** Samples [first, end) of one group (one half of a pair) from in to out, its states held in registers. */
+    static void runGroup (KernelState& st, int pair, int lane, const double (*in)[2], double (*out)[2], int first,
+                          int end) noexcept
     {
-        for (int section = pair * cascadeGroup; section < (pair + 1) * cascadeGroup; ++section)
+        const auto* c = st.cutCoeffs + pair * cascadeGroup;
+        auto* s = st.cutState + pair * cascadeGroup;
+        typename V::Pair s1[cascadeGroup], s2[cascadeGroup];
+        for (int k = 0; k < cascadeGroup; ++k)
         {
-            const auto& c = st.cutCoeffs[section];
-            auto& s = st.cutState[section];
-            // y = b0 x + s1; s1 = b1 x - a1 y + s2; s2 = b2 x - a2 y.
-            const auto y = V::addPair (V::mulPair (V::loadPair (c[0] + lane), x), V::loadPair (s[0] + lane));
-            V::storePair (s[0] + lane, V::addPair (V::subPair (V::mulPair (V::loadPair (c[1] + lane), x),
-                                                               V::mulPair (V::loadPair (c[3] + lane), y)),
-                                                   V::loadPair (s[1] + lane)));
-            V::storePair (s[1] + lane, V::subPair (V::mulPair (V::loadPair (c[2] + lane), x),
-                                                   V::mulPair (V::loadPair (c[4] + lane), y)));
-            x = y;
+            s1[k] = V::loadPair (s[k][0] + lane);
+            s2[k] = V::loadPair (s[k][1] + lane);
         }
-        return x;
+
+        for (int n = first; n < end; ++n)
+        {
+            auto x = V::loadPair (in[n]);
+            for (int k = 0; k < cascadeGroup; ++k)
+            {
+                // y = b0 x + s1; s1 = b1 x - a1 y + s2; s2 = b2 x - a2 y.
+                const auto y = V::addPair (V::mulPair (V::loadPair (c[k][0] + lane), x), s1[k]);
+                s1[k] = V::addPair (V::subPair (V::mulPair (V::loadPair (c[k][1] + lane), x),
+                                                V::mulPair (V::loadPair (c[k][3] + lane), y)),
+                                    s2[k]);
+                s2[k] = V::subPair (V::mulPair (V::loadPair (c[k][2] + lane), x),
+                                    V::mulPair (V::loadPair (c[k][4] + lane), y));
+                x = y;
+            }
+            V::storePair (out[n], x);
+        }
+
+        for (int k = 0; k < cascadeGroup; ++k)
+        {
+            V::storePair (s[k][0] + lane, s1[k]);
+            V::storePair (s[k][1] + lane, s2[k]);
+        }
     }
 
-    /** With four lanes, the two groups of a pair run side by side, the second pairSkew samples
-        behind the first, so that each sample's work does not wait for the previous sample's. */
+    /** The two groups of a pair run side by side (V::Quad: one register with four lanes, or two),
+        the second pairSkew samples behind the first, so that neither waits for the other. */
     static constexpr int pairSkew = 4;
 
     static void filterPairSkewed (KernelState& st, int pair, double (&signal)[maxSpan][2], int count) noexcept
     {
         alignas (16) double firstGroupOut[maxSpan][2];
+        runGroup (st, pair, 0, signal, firstGroupOut, 0, pairSkew);
 
-        for (int n = 0; n < pairSkew; ++n)
-            V::storePair (firstGroupOut[n], runGroup (st, pair, 0, V::loadPair (signal[n])));
+        const auto* c = st.cutCoeffs + pair * cascadeGroup;
+        auto* s = st.cutState + pair * cascadeGroup;
+        typename V::Quad s1[cascadeGroup], s2[cascadeGroup];
+        for (int k = 0; k < cascadeGroup; ++k)
+        {
+            s1[k] = V::loadQuad (s[k][0]);
+            s2[k] = V::loadQuad (s[k][1]);
+        }
 
         for (int n = pairSkew; n < count; ++n)
         {
             auto x = V::combine (V::loadPair (signal[n]), V::loadPair (firstGroupOut[n - pairSkew]));
-
-            for (int section = pair * cascadeGroup; section < (pair + 1) * cascadeGroup; ++section)
+            for (int k = 0; k < cascadeGroup; ++k)
             {
-                const auto& c = st.cutCoeffs[section];
-                auto& s = st.cutState[section];
-                const auto y = V::add (V::mul (V::load (c[0]), x), V::load (s[0]));
-                V::store (s[0],
-                          V::add (V::sub (V::mul (V::load (c[1]), x), V::mul (V::load (c[3]), y)), V::load (s[1])));
-                V::store (s[1], V::sub (V::mul (V::load (c[2]), x), V::mul (V::load (c[4]), y)));
+                const auto y = V::addQuad (V::mulQuad (V::loadQuad (c[k][0]), x), s1[k]);
+                s1[k] = V::addQuad (
+                    V::subQuad (V::mulQuad (V::loadQuad (c[k][1]), x), V::mulQuad (V::loadQuad (c[k][3]), y)), s2[k]);
+                s2[k] = V::subQuad (V::mulQuad (V::loadQuad (c[k][2]), x), V::mulQuad (V::loadQuad (c[k][4]), y));
                 x = y;
             }
-
             V::storePair (firstGroupOut[n], V::lowPair (x));
             V::storePair (signal[n - pairSkew], V::highPair (x));
         }
 
-        for (int n = count - pairSkew; n < count; ++n)
-            V::storePair (signal[n], runGroup (st, pair, 2, V::loadPair (firstGroupOut[n])));
+        for (int k = 0; k < cascadeGroup; ++k)
+        {
+            V::storeQuad (s[k][0], s1[k]);
+            V::storeQuad (s[k][1], s2[k]);
+        }
+
+        runGroup (st, pair, 2, firstGroupOut, signal, count - pairSkew, count);
     }
 
     static void design (KernelState& st, const double* gainA, const double* alpha, const double* minusTwoCos) noexcept
@@ -221,6 +297,6 @@ template <class V> struct Kernel
                     coeffs[k == 3 ? 1 : k][b];
     }
 
-    static constexpr KernelFunctions functions{&analyse, &decay, &filter, &design};
+    static constexpr KernelFunctions functions{&analyse<false>, &analyse<true>, &decay, &filter, &design};
 };
 } // namespace gouge::kernel

@@ -25,11 +25,11 @@ struct Avx
     static Double mul (Double a, Double b) noexcept { return _mm256_mul_pd (a, b); }
     static Double div (Double a, Double b) noexcept { return _mm256_div_pd (a, b); }
 
-    static Float toFloat (Double v) noexcept { return _mm256_cvtpd_ps (v); }
+    static Float toFloat4 (const Double (&v)[1]) noexcept { return _mm256_cvtpd_ps (v[0]); }
     static Float absFloat (Float v) noexcept { return _mm_and_ps (v, _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff))); }
     static Float splatFloat (float x) noexcept { return _mm_set1_ps (x); }
-    static Float loadFloat (const float* p) noexcept { return _mm_loadu_ps (p); }
-    static void storeFloat (float* p, Float v) noexcept { _mm_storeu_ps (p, v); }
+    static Float loadFloat4 (const float* p) noexcept { return _mm_loadu_ps (p); }
+    static void storeFloat4 (float* p, Float v) noexcept { _mm_storeu_ps (p, v); }
     static Float greater (Float a, Float b) noexcept { return _mm_cmpgt_ps (a, b); }
     static Float select (Float mask, Float a, Float b) noexcept { return _mm_blendv_ps (b, a, mask); }
     static Float addFloat (Float a, Float b) noexcept { return _mm_add_ps (a, b); }
@@ -41,12 +41,18 @@ struct Avx
     static Pair addPair (Pair a, Pair b) noexcept { return _mm_add_pd (a, b); }
     static Pair subPair (Pair a, Pair b) noexcept { return _mm_sub_pd (a, b); }
     static Pair mulPair (Pair a, Pair b) noexcept { return _mm_mul_pd (a, b); }
-    static Double combine (Pair low, Pair high) noexcept
+    using Quad = __m256d;
+    static Quad loadQuad (const double* p) noexcept { return _mm256_load_pd (p); }
+    static void storeQuad (double* p, Quad v) noexcept { _mm256_store_pd (p, v); }
+    static Quad addQuad (Quad a, Quad b) noexcept { return _mm256_add_pd (a, b); }
+    static Quad subQuad (Quad a, Quad b) noexcept { return _mm256_sub_pd (a, b); }
+    static Quad mulQuad (Quad a, Quad b) noexcept { return _mm256_mul_pd (a, b); }
+    static Quad combine (Pair low, Pair high) noexcept
     {
         return _mm256_insertf128_pd (_mm256_castpd128_pd256 (low), high, 1);
     }
-    static Pair lowPair (Double v) noexcept { return _mm256_castpd256_pd128 (v); }
-    static Pair highPair (Double v) noexcept { return _mm256_extractf128_pd (v, 1); }
+    static Pair lowPair (Quad v) noexcept { return _mm256_castpd256_pd128 (v); }
+    static Pair highPair (Quad v) noexcept { return _mm256_extractf128_pd (v, 1); }
     static Pair widenPair (float left, float right) noexcept
     {
         return _mm_cvtps_pd (_mm_unpacklo_ps (_mm_set_ss (left), _mm_set_ss (right)));

@@ -1,5 +1,7 @@
 #include "BandKernel.h"
 
+#if GOUGE_SSE2_KERNEL
+
 #include <emmintrin.h>
 
 namespace gouge::kernel
@@ -22,17 +24,14 @@ struct Sse2
     static Double mul (Double a, Double b) noexcept { return _mm_mul_pd (a, b); }
     static Double div (Double a, Double b) noexcept { return _mm_div_pd (a, b); }
 
-    static Float toFloat (Double v) noexcept { return _mm_cvtpd_ps (v); }
+    static Float toFloat4 (const Double (&v)[2]) noexcept
+    {
+        return _mm_movelh_ps (_mm_cvtpd_ps (v[0]), _mm_cvtpd_ps (v[1]));
+    }
     static Float absFloat (Float v) noexcept { return _mm_and_ps (v, _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff))); }
     static Float splatFloat (float x) noexcept { return _mm_set1_ps (x); }
-    static Float loadFloat (const float* p) noexcept
-    {
-        return _mm_castsi128_ps (_mm_loadl_epi64 (reinterpret_cast<const __m128i*> (p)));
-    }
-    static void storeFloat (float* p, Float v) noexcept
-    {
-        _mm_storel_epi64 (reinterpret_cast<__m128i*> (p), _mm_castps_si128 (v));
-    }
+    static Float loadFloat4 (const float* p) noexcept { return _mm_loadu_ps (p); }
+    static void storeFloat4 (float* p, Float v) noexcept { _mm_storeu_ps (p, v); }
     static Float greater (Float a, Float b) noexcept { return _mm_cmpgt_ps (a, b); }
     static Float select (Float mask, Float a, Float b) noexcept
     {
@@ -47,6 +46,24 @@ struct Sse2
     static Pair addPair (Pair a, Pair b) noexcept { return _mm_add_pd (a, b); }
     static Pair subPair (Pair a, Pair b) noexcept { return _mm_sub_pd (a, b); }
     static Pair mulPair (Pair a, Pair b) noexcept { return _mm_mul_pd (a, b); }
+    /** Two pairs side by side in two registers. */
+    struct Quad
+    {
+        __m128d low, high;
+    };
+    static Quad loadQuad (const double* p) noexcept { return {_mm_load_pd (p), _mm_load_pd (p + 2)}; }
+    static void storeQuad (double* p, Quad v) noexcept
+    {
+        _mm_store_pd (p, v.low);
+        _mm_store_pd (p + 2, v.high);
+    }
+    static Quad addQuad (Quad a, Quad b) noexcept { return {_mm_add_pd (a.low, b.low), _mm_add_pd (a.high, b.high)}; }
+    static Quad subQuad (Quad a, Quad b) noexcept { return {_mm_sub_pd (a.low, b.low), _mm_sub_pd (a.high, b.high)}; }
+    static Quad mulQuad (Quad a, Quad b) noexcept { return {_mm_mul_pd (a.low, b.low), _mm_mul_pd (a.high, b.high)}; }
+    static Quad combine (Pair low, Pair high) noexcept { return {low, high}; }
+    static Pair lowPair (Quad v) noexcept { return v.low; }
+    static Pair highPair (Quad v) noexcept { return v.high; }
+
     static Pair widenPair (float left, float right) noexcept
     {
         return _mm_cvtps_pd (_mm_unpacklo_ps (_mm_set_ss (left), _mm_set_ss (right)));
@@ -63,5 +80,14 @@ struct Sse2
 };
 } // namespace
 
-const KernelFunctions& sse2Functions() noexcept { return Kernel<Sse2>::functions; }
+const KernelFunctions* sse2Functions() noexcept { return &Kernel<Sse2>::functions; }
 } // namespace gouge::kernel
+
+#else
+
+namespace gouge::kernel
+{
+const KernelFunctions* sse2Functions() noexcept { return nullptr; }
+} // namespace gouge::kernel
+
+#endif

@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <cstring>
 #include <limits>
 #include <string>
+#include <xmmintrin.h>
 
 using namespace gouge;
 using gougetest::ReferenceEngine;
@@ -30,7 +33,8 @@ enum class SettingsKind
     defaults,
     randomWithinRanges,
     randomBeyondRanges,
-    randomPerBlock // re-drawn within and beyond the ranges before every block
+    randomPerBlock, // re-drawn within and beyond the ranges before every block
+    fastRelease     // release 5 ms: envelopes without a sidechain fall through the denormals to 0
 };
 
 struct Case
@@ -42,6 +46,23 @@ struct Case
     int minBlock, maxBlock;
     std::uint32_t seed;
     int numSamples = 24000;
+    bool flushDenormals = false; // as the processor runs the engine
+};
+
+/** Sets flush-to-zero and denormals-are-zero for its lifetime, as JUCE's ScopedNoDenormals does. */
+class ScopedFlushDenormals
+{
+public:
+    explicit ScopedFlushDenormals (bool enable)
+        : saved (_mm_getcsr())
+    {
+        if (enable)
+            _mm_setcsr (saved | 0x8040);
+    }
+    ~ScopedFlushDenormals() { _mm_setcsr (saved); }
+
+private:
+    unsigned int saved;
 };
 
 EngineSettings randomSettings (std::mt19937& random, bool beyondRanges)
@@ -110,6 +131,7 @@ std::vector<float> makeSidechain (Sidechain kind, double rate, int numSamples, s
 
 void runCase (const Case& c, SimdPath path)
 {
+    const ScopedFlushDenormals flush (c.flushDenormals);
     std::mt19937 random (c.seed);
     const auto mainL = gougetest::makeNoise (c.seed * 3u + 1u, c.numSamples, 0.8f);
     auto mainR = gougetest::makeSine (220.0, c.sampleRate, c.numSamples, 0.7f);
@@ -125,6 +147,8 @@ void runCase (const Case& c, SimdPath path)
     auto outL = mainL, outR = mainR, refL = mainL, refR = mainR;
 
     EngineSettings settings;
+    if (c.settings == SettingsKind::fastRelease)
+        settings.releaseMs = 5.0f;
     if (c.settings == SettingsKind::randomWithinRanges || c.settings == SettingsKind::randomBeyondRanges)
         settings = randomSettings (random, c.settings == SettingsKind::randomBeyondRanges);
 
@@ -138,7 +162,8 @@ void runCase (const Case& c, SimdPath path)
 
         const float* left = scL.data() + start;
         const float* right = scR.data() + start;
-        if (c.sidechain == Sidechain::missing || (c.sidechain == Sidechain::alternating && blockIndex % 3 == 1))
+        if ((c.sidechain == Sidechain::missing && start >= c.numSamples / 4) ||
+            (c.sidechain == Sidechain::alternating && blockIndex % 3 == 1))
             left = right = nullptr;
         if (c.sidechain == Sidechain::oneChannel || (c.sidechain == Sidechain::alternating && blockIndex % 3 == 2))
             right = nullptr;
@@ -155,7 +180,10 @@ void runCase (const Case& c, SimdPath path)
     }
 }
 
-std::string pathName (SimdPath path) { return path == SimdPath::avx ? "avx" : "sse2"; }
+std::string pathName (SimdPath path)
+{
+    return path == SimdPath::avx ? "avx" : path == SimdPath::sse2 ? "sse2" : "portable";
+}
 
 const Case cases[] = {
     {"defaults, noise, 512", 48000.0, Sidechain::fullScaleNoise, SettingsKind::defaults, 512, 512, 1},
@@ -165,6 +193,11 @@ const Case cases[] = {
     {"odd blocks, 44.1 kHz", 44100.0, Sidechain::sines, SettingsKind::randomWithinRanges, 1, 97, 5},
     {"silence", 48000.0, Sidechain::silence, SettingsKind::randomWithinRanges, 1, 700, 6},
     {"missing sidechain", 48000.0, Sidechain::missing, SettingsKind::defaults, 1, 300, 7},
+    {"missing sidechain, envelopes fall into denormals", 48000.0, Sidechain::missing, SettingsKind::fastRelease, 1,
+     4096, 20, 120000},
+    {"the same, flushed to zero", 48000.0, Sidechain::missing, SettingsKind::fastRelease, 1, 4096, 20, 120000, true},
+    {"noise, flushed to zero", 44100.0, Sidechain::kickBursts, SettingsKind::randomWithinRanges, 1, 2000, 21, 48000,
+     true},
     {"one-channel sidechain", 96000.0, Sidechain::oneChannel, SettingsKind::randomWithinRanges, 1, 2048, 8},
     {"sidechain comes and goes", 44100.0, Sidechain::alternating, SettingsKind::randomWithinRanges, 1, 500, 9},
     {"kicks, 22.05 kHz", 22050.0, Sidechain::kickBursts, SettingsKind::randomWithinRanges, 16, 1024, 10},
@@ -183,7 +216,7 @@ const Case cases[] = {
 
 TEST (BitIdentity, ProductionEqualsReferenceOnEverySupportedPath)
 {
-    for (const auto path : {SimdPath::sse2, SimdPath::avx})
+    for (const auto path : {SimdPath::portable, SimdPath::sse2, SimdPath::avx})
     {
         if (! BandEngine::isSupported (path))
             continue;
@@ -232,9 +265,39 @@ TEST (BitIdentity, ConstructedEngineWithoutPrepareEqualsReference)
 TEST (SimdPaths, BaselineIsAlwaysAvailableAndUnsupportedPathsAreRefused)
 {
     BandEngine engine;
-    EXPECT_TRUE (BandEngine::isSupported (SimdPath::sse2));
+    EXPECT_TRUE (BandEngine::isSupported (SimdPath::portable));
+#if defined(__x86_64__) || defined(_M_X64)
+    EXPECT_TRUE (BandEngine::isSupported (SimdPath::sse2)) << "SSE2 is the x86-64 baseline";
+#endif
     EXPECT_EQ (engine.getSimdPath(), BandEngine::fastestSupportedPath());
-    EXPECT_TRUE (engine.setSimdPath (SimdPath::sse2));
-    EXPECT_EQ (engine.getSimdPath(), SimdPath::sse2);
+    EXPECT_TRUE (engine.setSimdPath (SimdPath::portable));
+    EXPECT_EQ (engine.getSimdPath(), SimdPath::portable);
+    EXPECT_EQ (engine.setSimdPath (SimdPath::sse2), BandEngine::isSupported (SimdPath::sse2));
     EXPECT_EQ (engine.setSimdPath (SimdPath::avx), BandEngine::isSupported (SimdPath::avx));
+}
+
+TEST (BitIdentity, SwitchingPathsBetweenBlocksKeepsTheBits)
+{
+    std::vector<SimdPath> paths;
+    for (const auto path : {SimdPath::portable, SimdPath::sse2, SimdPath::avx})
+        if (BandEngine::isSupported (path))
+            paths.push_back (path);
+
+    // All paths share one state layout, so a switch between blocks is seamless.
+    BandEngine production;
+    ReferenceEngine reference;
+    production.prepare (48000.0);
+    reference.prepare (48000.0);
+    auto outL = gougetest::makeNoise (30, 20000), outR = gougetest::makeNoise (31, 20000);
+    auto refL = outL, refR = outR;
+    const auto sc = gougetest::makeNoise (32, 20000);
+
+    for (int start = 0, block = 0; start < 20000; start += 500, ++block)
+    {
+        production.setSimdPath (paths[(size_t) block % paths.size()]);
+        production.process (outL.data() + start, outR.data() + start, sc.data() + start, sc.data() + start, 500, {});
+        reference.process (refL.data() + start, refR.data() + start, sc.data() + start, sc.data() + start, 500, {});
+    }
+    EXPECT_TRUE (sameBits (outL.data(), refL.data(), 20000));
+    EXPECT_TRUE (sameBits (outR.data(), refR.data(), 20000));
 }

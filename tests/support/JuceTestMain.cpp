@@ -4,16 +4,20 @@
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
-#include <X11/Xlib.h>
+#if JUCE_LINUX
+ #include <X11/Xlib.h>
 
 namespace
 {
 int ignoreXError (Display*, XErrorEvent*) { return 0; }
 } // namespace
+#endif
 
 int main (int argc, char** argv)
 {
+#if JUCE_LINUX
     XSetErrorHandler (ignoreXError);
+#endif
     ::testing::InitGoogleTest (&argc, argv);
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
     return RUN_ALL_TESTS();

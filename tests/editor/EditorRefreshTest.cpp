@@ -1,0 +1,191 @@
+#include "EditorTestAccess.h"
+#include "EditorTestSupport.h"
+
+#include "engine/ParameterIds.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace
+{
+using Access = VornikGougeEditorTestAccess;
+
+constexpr double sampleRate = 48000.0;
+constexpr int blockSize = 256;
+
+/** Runs blocks of quiet main noise and a loud 200 Hz sidechain tone (silent sidechain when asked). */
+void runBlocks (VornikGougeProcessor& processor, int numBlocks, bool sidechainSounds = true)
+{
+    juce::AudioBuffer<float> buffer (4, blockSize);
+    juce::MidiBuffer midi;
+    juce::Random random (7);
+    static double phase = 0.0;
+
+    for (int block = 0; block < numBlocks; ++block)
+    {
+        for (int sample = 0; sample < blockSize; ++sample)
+        {
+            const auto tone = sidechainSounds ? 0.8f * (float)std::sin (phase) : 0.0f;
+            phase += juce::MathConstants<double>::twoPi * 200.0 / sampleRate;
+            buffer.setSample (0, sample, 0.1f * (random.nextFloat() - 0.5f));
+            buffer.setSample (1, sample, 0.1f * (random.nextFloat() - 0.5f));
+            buffer.setSample (2, sample, tone);
+            buffer.setSample (3, sample, tone);
+        }
+
+        processor.processBlock (buffer, midi);
+    }
+}
+
+class EditorRefreshTest : public ::testing::Test
+{
+protected:
+    EditorRefreshTest()
+    {
+        auto layout = processor.getBusesLayout();
+        layout.inputBuses.getReference (1) = juce::AudioChannelSet::stereo();
+        EXPECT_TRUE (processor.setBusesLayout (layout));
+        processor.prepareToPlay (sampleRate, blockSize);
+    }
+
+    void setParameter (const char* id, float value)
+    {
+        auto& parameter = *processor.parameters.getParameter (id);
+        parameter.setValueNotifyingHost (parameter.convertTo0to1 (value));
+    }
+
+    void expectDisplayShowsTheSnapshot()
+    {
+        auto& display = Access::display (*editor);
+        for (size_t band = 0; band < 32; ++band)
+        {
+            EXPECT_EQ (display.bandLevelDb[band], processor.bandLevelDb[band].load()) << band;
+            EXPECT_EQ (display.bandCutDb[band], processor.bandCutDb[band].load()) << band;
+        }
+        EXPECT_EQ (display.sidechainActive, processor.sidechainActive.load());
+        EXPECT_EQ (Access::ladderMeter (*editor).meterLevelDb, processor.outputPeakDb.load());
+        EXPECT_EQ (Access::vuArc (*editor).meterLevelDb, processor.outputPeakDb.load());
+    }
+
+    editortest::ScopedSettingsFolder settings;
+    VornikGougeProcessor processor;
+    std::unique_ptr<VornikGougeEditor> editor = std::make_unique<VornikGougeEditor> (processor);
+};
+
+float largestCut (const GougeSpectrumDisplay& display)
+{
+    return *std::max_element (std::begin (display.bandCutDb), std::end (display.bandCutDb));
+}
+} // namespace
+
+TEST_F (EditorRefreshTest, TheTimerRunsEvery33Milliseconds)
+{
+    EXPECT_TRUE (Access::isTimerRunning (*editor));
+    EXPECT_EQ (Access::timerInterval (*editor), 33);
+}
+
+TEST_F (EditorRefreshTest, OneTickBringsTheDisplayAndBothMetersUpToDate)
+{
+    setParameter (ParameterIds::lowFreq, 150.0f);
+    setParameter (ParameterIds::highFreq, 3000.0f);
+    runBlocks (processor, 40);
+    ASSERT_TRUE (processor.sidechainActive.load());
+    float largestSnapshotCut = 0.0f;
+    for (const auto& cut : processor.bandCutDb)
+        largestSnapshotCut = std::max (largestSnapshotCut, cut.load());
+    ASSERT_GT (largestSnapshotCut, 1.0f) << "the 200 Hz tone should be cut";
+
+    auto& display = Access::display (*editor);
+    EXPECT_FALSE (display.sidechainActive);
+
+    Access::tick (*editor);
+
+    expectDisplayShowsTheSnapshot();
+    EXPECT_GT (largestCut (display), 1.0f);
+    EXPECT_GT (Access::ladderMeter (*editor).meterLevelDb, -100.0f);
+    // Each frequency limit in its own field.
+    EXPECT_EQ (display.lowFreqHz, 150.0f);
+    EXPECT_EQ (display.highFreqHz, 3000.0f);
+
+    setParameter (ParameterIds::lowFreq, 900.0f);
+    setParameter (ParameterIds::highFreq, 12000.0f);
+    Access::tick (*editor);
+    EXPECT_EQ (display.lowFreqHz, 900.0f);
+    EXPECT_EQ (display.highFreqHz, 12000.0f);
+}
+
+TEST_F (EditorRefreshTest, TheRunningTimerRefreshesWithoutHelp)
+{
+    runBlocks (processor, 40);
+    editortest::pumpMessages (120);
+    expectDisplayShowsTheSnapshot();
+    EXPECT_TRUE (Access::display (*editor).sidechainActive);
+}
+
+TEST_F (EditorRefreshTest, WithBypassOnTheShownCutsFallToZero)
+{
+    runBlocks (processor, 40);
+    Access::tick (*editor);
+    ASSERT_GT (largestCut (Access::display (*editor)), 1.0f);
+
+    Access::bypassButton (*editor).setToggleState (true, juce::sendNotificationSync);
+    runBlocks (processor, 1);
+    Access::tick (*editor);
+
+    EXPECT_EQ (largestCut (Access::display (*editor)), 0.0f);
+    expectDisplayShowsTheSnapshot();
+}
+
+TEST_F (EditorRefreshTest, WithoutASidechainTheFirstTickShowsTheNoSidechainStateAndTheMetersFollowTheOutput)
+{
+    auto layout = processor.getBusesLayout();
+    layout.inputBuses.getReference (1) = juce::AudioChannelSet::disabled();
+    ASSERT_TRUE (processor.setBusesLayout (layout));
+    processor.prepareToPlay (sampleRate, blockSize);
+    Access::display (*editor).sidechainActive = true;
+
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+    buffer.clear();
+    buffer.setSample (0, 10, 0.5f);
+    processor.processBlock (buffer, midi);
+    Access::tick (*editor);
+
+    EXPECT_FALSE (Access::display (*editor).sidechainActive);
+    EXPECT_NEAR (Access::ladderMeter (*editor).meterLevelDb, 20.0f * std::log10 (0.5f), 0.01f);
+    expectDisplayShowsTheSnapshot();
+}
+
+TEST_F (EditorRefreshTest, ATickRepaintsTheLiveViewsButNotTheWindow)
+{
+    editor->addToDesktop (0);
+    editor->setVisible (true);
+    editortest::pumpMessages (60);
+
+    struct PaintSpy final : juce::Component
+    {
+        void paint (juce::Graphics&) override { ++paints; }
+        int paints = 0;
+    };
+
+    // A transparent spy over the knob panel sees a repaint of that region only when the window repaints there.
+    PaintSpy knobPanelSpy;
+    knobPanelSpy.setInterceptsMouseClicks (false, false);
+    editor->addAndMakeVisible (knobPanelSpy);
+    knobPanelSpy.setBounds (VornikGougeEditorTestAccess::knobPanel (*editor));
+    editortest::pumpMessages (60);
+    Access::stopTimer (*editor);
+    editor->getPeer()->performAnyPendingRepaintsNow();
+    ASSERT_GT (knobPanelSpy.paints, 0) << "the spy paints when its region is repainted";
+    knobPanelSpy.paints = 0;
+
+    Access::tick (*editor);
+    editor->getPeer()->performAnyPendingRepaintsNow();
+
+    EXPECT_EQ (knobPanelSpy.paints, 0);
+    editor->removeChildComponent (&knobPanelSpy);
+    editor->removeFromDesktop();
+}

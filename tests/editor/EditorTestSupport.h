@@ -1,0 +1,82 @@
+#pragma once
+
+// Helpers shared by the editor tests: a private settings folder, message pumping,
+// and real mouse input delivered through a window's peer.
+
+#include "editor/VornikTooltips.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace juce::detail
+{
+// JUCE's Linux message loop: dispatches one pending message (defined in juce_events).
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce::detail
+
+namespace editortest
+{
+/** Points the tips' settings file at a fresh temporary application data folder for
+    the lifetime of the object, so no test reads or writes the user's own file. */
+class ScopedSettingsFolder
+{
+public:
+    ScopedSettingsFolder()
+        : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
+                      .getNonexistentChildFile ("gouge-editor-test", ""))
+    {
+        folder.createDirectory();
+        VornikTooltips::setApplicationDataFolder (folder);
+    }
+
+    ~ScopedSettingsFolder()
+    {
+        VornikTooltips::setApplicationDataFolder ({});
+        folder.setReadOnly (false, true);
+        folder.deleteRecursively();
+    }
+
+    /** The application data folder used instead of the user's. */
+    const juce::File& getFolder() const noexcept { return folder; }
+
+    /** The settings file inside it. */
+    juce::File getSettingsFile() const { return folder.getChildFile ("vornik").getChildFile ("suite-settings.txt"); }
+
+private:
+    juce::File folder;
+};
+
+/** Runs the message loop until no message is pending (timers included) for up to the given time. */
+inline void pumpMessages (int milliseconds)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32)milliseconds;
+
+    while (juce::Time::getMillisecondCounter() < end)
+        if (! juce::detail::dispatchNextMessageOnSystemQueue (true))
+            juce::Thread::sleep (1);
+}
+
+/** Sends a mouse event to a component on the desktop the way the windowing system does. */
+inline void sendMouse (juce::Component& component, juce::Point<float> localPosition, juce::ModifierKeys modifiers)
+{
+    auto* peer = component.getPeer();
+    jassert (peer != nullptr);
+    const auto peerPosition = peer->getComponent().getLocalPoint (&component, localPosition);
+    peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, peerPosition, modifiers,
+                            juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                            juce::Time::currentTimeMillis());
+}
+
+/** Moves the mouse over a point of the component, presses and releases the left button there. */
+inline void clickAt (juce::Component& component, juce::Point<float> localPosition)
+{
+    sendMouse (component, localPosition, {});
+    sendMouse (component, localPosition, juce::ModifierKeys::leftButtonModifier);
+    sendMouse (component, localPosition, {});
+}
+
+/** Moves the mouse to a point of the component without pressing. */
+inline void hoverAt (juce::Component& component, juce::Point<float> localPosition)
+{
+    sendMouse (component, localPosition, {});
+}
+} // namespace editortest

@@ -1,0 +1,114 @@
+#include "CutMapPainter.h"
+#include "RenderTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace gouge::render
+{
+TEST (CutMap, TimeRunsAcrossAndBandsRunUp)
+{
+    // One second of frames; band 3 is cut by 10 dB from 0.25 s to 0.5 s, nothing else.
+    CutHistory history{0.01, std::vector<CutFrame> (100)};
+    for (int frame = 25; frame < 50; ++frame)
+        history.frames[(size_t)frame].cutDb[3] = 10.0f;
+
+    const CutMapPainter painter (history, 12.0f, "synthetic");
+    const auto image = painter.paint();
+    ASSERT_EQ (image.getWidth(), CutMapPainter::imageWidth);
+    ASSERT_EQ (image.getHeight(), CutMapPainter::imageHeight);
+
+    const auto map = CutMapPainter::mapArea();
+    const int rowHeight = map.getHeight() / 32;
+    const auto pixelAt = [&] (double seconds, int band)
+    {
+        const int x = map.getX() + (int)(seconds * map.getWidth());
+        const int y = map.getBottom() - band * rowHeight - rowHeight / 2;
+        return image.getPixelAt (x, y);
+    };
+
+    EXPECT_EQ (pixelAt (0.37, 3), painter.colourForCut (10.0f));
+    EXPECT_EQ (pixelAt (0.37, 4), painter.colourForCut (0.0f));
+    EXPECT_EQ (pixelAt (0.37, 2), painter.colourForCut (0.0f));
+    EXPECT_EQ (pixelAt (0.1, 3), painter.colourForCut (0.0f));
+    EXPECT_EQ (pixelAt (0.8, 3), painter.colourForCut (0.0f));
+    EXPECT_GT (painter.colourForCut (10.0f).getPerceivedBrightness(),
+               painter.colourForCut (0.0f).getPerceivedBrightness());
+
+    // The scale shows the same colours: its top is the top cut, its bottom no cut.
+    const auto scale = CutMapPainter::scaleArea();
+    EXPECT_EQ (image.getPixelAt (scale.getCentreX(), scale.getY()), painter.colourForCut (12.0f));
+    EXPECT_EQ (image.getPixelAt (scale.getCentreX(), scale.getBottom() - 1), painter.colourForCut (0.0f));
+
+    CutMapPainter (history, 12.0f, "synthetic").paint().isValid();
+    juce::PNGImageFormat png;
+    juce::FileOutputStream stream (test::freshOutputFolder ("cut-map-synthetic").getChildFile ("cut-map.png"));
+    EXPECT_TRUE (png.writeImageToStream (image, stream));
+}
+
+TEST (CutMap, SidechainLevelIsDrawnBeneath)
+{
+    CutHistory history{0.01, std::vector<CutFrame> (100)};
+    for (int frame = 0; frame < 50; ++frame)
+        history.frames[(size_t)frame].sidechainPeakDb = -6.0f;
+
+    const auto image = CutMapPainter (history, 12.0f, "levels").paint();
+    const auto strip = CutMapPainter::sidechainArea();
+    const int yLoud = strip.getY() + strip.getHeight() / 3; // -20 dB line is at a third; -6 dB is above it
+
+    const auto loudColumn = image.getPixelAt (strip.getX() + strip.getWidth() / 4, yLoud + 4);
+    const auto silentColumn = image.getPixelAt (strip.getX() + 3 * strip.getWidth() / 4, yLoud + 4);
+    EXPECT_NE (loudColumn, silentColumn);
+    EXPECT_GT (loudColumn.getPerceivedBrightness(), silentColumn.getPerceivedBrightness());
+}
+
+TEST (Pictures, ExecutableWritesCutMapAndEditorAtTheChosenMoments)
+{
+    constexpr double rate = 48000.0;
+    const auto folder = test::freshOutputFolder ("pictures");
+    const int length = (int)(rate * 2.0);
+    test::writeWav (folder.getChildFile ("bass.wav"), test::makeBass (2, length, rate), rate);
+    test::writeWav (folder.getChildFile ("kick.wav"), test::makeKicks (2, length, rate), rate);
+
+    const auto renderWithSnapshot = [&] (const juce::String& name, const juce::String& at)
+    {
+        juce::StringArray arguments{"--main",      folder.getChildFile ("bass.wav").getFullPathName(),
+                                    "--sidechain", folder.getChildFile ("kick.wav").getFullPathName(),
+                                    "--out",       folder.getChildFile (name + ".wav").getFullPathName(),
+                                    "--cut-map",   folder.getChildFile (name + "-cut-map.png").getFullPathName(),
+                                    "--snapshot",  folder.getChildFile (name + "-editor.png").getFullPathName(),
+                                    "--quiet"};
+        if (at.isNotEmpty())
+            arguments.addArray ({"--at", at});
+
+        const auto run = test::runRenderer (arguments);
+        EXPECT_EQ (run.exitCode, 0) << name << ": " << run.output;
+        return juce::ImageFileFormat::loadFrom (folder.getChildFile (name + "-editor.png"));
+    };
+
+    const auto atKick = renderWithSnapshot ("at-kick", "1.05");
+    const auto atLargestCut = renderWithSnapshot ("at-largest-cut", {});
+    ASSERT_TRUE (atKick.isValid() && atLargestCut.isValid());
+    EXPECT_EQ (atKick.getWidth(), 1000);
+    EXPECT_EQ (atKick.getHeight(), 560);
+
+    const auto cutMap = juce::ImageFileFormat::loadFrom (folder.getChildFile ("at-kick-cut-map.png"));
+    EXPECT_EQ (cutMap.getWidth(), CutMapPainter::imageWidth);
+
+    // With the kicks switched off by --bypass the editor shows no cut: its picture must differ.
+    juce::StringArray bypassed{"--main",      folder.getChildFile ("bass.wav").getFullPathName(),
+                               "--sidechain", folder.getChildFile ("kick.wav").getFullPathName(),
+                               "--out",       folder.getChildFile ("bypassed.wav").getFullPathName(),
+                               "--snapshot",  folder.getChildFile ("bypassed-editor.png").getFullPathName(),
+                               "--at",        "1.05",
+                               "--bypass",    "--quiet"};
+    ASSERT_EQ (test::runRenderer (bypassed).exitCode, 0);
+    const auto quiet = juce::ImageFileFormat::loadFrom (folder.getChildFile ("bypassed-editor.png"));
+
+    int differentPixels = 0;
+    for (int y = 0; y < atKick.getHeight(); ++y)
+        for (int x = 0; x < atKick.getWidth(); ++x)
+            differentPixels += atKick.getPixelAt (x, y) != quiet.getPixelAt (x, y) ? 1 : 0;
+
+    EXPECT_GT (differentPixels, 500) << "the editor shows the same picture with and without cuts";
+}
+} // namespace gouge::render

@@ -1,0 +1,112 @@
+#include "RenderOptions.h"
+#include "ParameterSettings.h"
+#include "engine/ParameterIds.h"
+#include "engine/VornikGougeProcessor.h"
+
+#include <gtest/gtest.h>
+
+namespace gouge::render
+{
+namespace
+{
+const juce::File workingFolder = juce::File::getSpecialLocation (juce::File::tempDirectory);
+
+ParsedCommandLine parse (const juce::String& line)
+{
+    return parseCommandLine (juce::StringArray::fromTokens (line, " ", "\""), workingFolder);
+}
+} // namespace
+
+TEST (RenderCommandLine, ReadsFilesParametersAndPictures)
+{
+    const auto parsed = parse ("--main in/bass.wav --sidechain=kick.flac --out out.wav --amount 80 --release=60.5 "
+                               "--output -3 --bypass --float --force -q --cut-map map.png --snapshot ed.png --at 1.25");
+    ASSERT_TRUE (parsed.error.isEmpty()) << parsed.error;
+
+    const auto& options = parsed.options;
+    EXPECT_EQ (options.mainFile, workingFolder.getChildFile ("in/bass.wav"));
+    EXPECT_EQ (options.sidechainFile, workingFolder.getChildFile ("kick.flac"));
+    EXPECT_EQ (options.outputFile, workingFolder.getChildFile ("out.wav"));
+    EXPECT_EQ (options.cutMapFile, workingFolder.getChildFile ("map.png"));
+    EXPECT_EQ (options.snapshotFile, workingFolder.getChildFile ("ed.png"));
+    EXPECT_DOUBLE_EQ (options.snapshotSeconds.value_or (-1.0), 1.25);
+    EXPECT_TRUE (options.bypass && options.floatOutput && options.force && options.quiet);
+
+    ASSERT_EQ (options.parameters.size(), 3u);
+    EXPECT_EQ (options.parameters[0].parameterId, ParameterIds::amount);
+    EXPECT_FLOAT_EQ (options.parameters[0].value, 80.0f);
+    EXPECT_EQ (options.parameters[1].parameterId, ParameterIds::release);
+    EXPECT_FLOAT_EQ (options.parameters[1].value, 60.5f);
+    EXPECT_EQ (options.parameters[2].parameterId, ParameterIds::outputTrim);
+    EXPECT_FLOAT_EQ (options.parameters[2].value, -3.0f);
+}
+
+TEST (RenderCommandLine, RefusesMalformedCommandLines)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"--main a.wav --sidechain b.wav --out c.wav --loud", "unknown option '--loud'"},
+        {"--main a.wav --sidechain b.wav --out", "--out needs a value"},
+        {"--main a.wav --sidechain b.wav --out c.wav --amount lots", "--amount needs a number, got 'lots'"},
+        {"--main a.wav --sidechain b.wav --out c.wav --amount 12abc", "--amount needs a number, got '12abc'"},
+        {"--main a.wav --sidechain b.wav --out c.wav --attack nan", "--attack needs a number, got 'nan'"},
+        {"--main a.wav --sidechain b.wav --out c.wav --at 2", "--at needs --snapshot"},
+        {"--main a.wav --sidechain b.wav --out c.wav --snapshot s.png --at -1", "--at needs a time in seconds"},
+        {"--sidechain b.wav --out c.wav", "--main is missing"},
+        {"--main a.wav --out c.wav", "--sidechain is missing"},
+        {"--main a.wav --sidechain b.wav", "--out is missing"},
+        {"--demo d --main a.wav", "--demo writes its own files"},
+        {"--main a.wav --sidechain b.wav --out c.wav --force=yes", "--force takes no value"},
+    };
+
+    for (const auto& [line, message] : cases)
+    {
+        const auto parsed = parse (line);
+        EXPECT_TRUE (parsed.error.startsWith (message)) << line << " -> " << parsed.error;
+    }
+}
+
+TEST (RenderParameters, ValuesInsideTheRangeReachTheProcessor)
+{
+    VornikGougeProcessor processor;
+    RenderOptions options;
+    options.parameters = {{"--amount", ParameterIds::amount, 100.0f},
+                          {"--attack", ParameterIds::attack, 0.1f},
+                          {"--high-freq", ParameterIds::highFreq, 500.0f},
+                          {"--output", ParameterIds::outputTrim, -7.5f}};
+    options.bypass = true;
+
+    ASSERT_TRUE (applyParameterSettings (processor, options).isEmpty());
+    EXPECT_FLOAT_EQ (processor.parameters.getRawParameterValue (ParameterIds::amount)->load(), 100.0f);
+    EXPECT_NEAR (processor.parameters.getRawParameterValue (ParameterIds::attack)->load(), 0.1f, 1.0e-6f);
+    EXPECT_FLOAT_EQ (processor.parameters.getRawParameterValue (ParameterIds::highFreq)->load(), 500.0f);
+    EXPECT_FLOAT_EQ (processor.parameters.getRawParameterValue (ParameterIds::outputTrim)->load(), -7.5f);
+    EXPECT_FLOAT_EQ (processor.parameters.getRawParameterValue (ParameterIds::bypass)->load(), 1.0f);
+}
+
+TEST (RenderParameters, ValuesOutsideTheRangeAreRefusedWithTheRange)
+{
+    const std::tuple<const char*, const char*, float, const char*> cases[] = {
+        {"--amount", ParameterIds::amount, 100.5f, "--amount 100.5 is outside the allowed range 0..100 %"},
+        {"--sc-gain", ParameterIds::scGain, -30.0f, "--sc-gain -30 is outside the allowed range -24..24 dB"},
+        {"--attack", ParameterIds::attack, 0.0f, "--attack 0 is outside the allowed range 0.1..100 ms"},
+        {"--release", ParameterIds::release, 2000.0f, "--release 2000 is outside the allowed range 5..1000 ms"},
+        {"--low-freq", ParameterIds::lowFreq, 10.0f, "--low-freq 10 is outside the allowed range 20..5000 Hz"},
+        {"--high-freq", ParameterIds::highFreq, 22000.0f,
+         "--high-freq 22000 is outside the allowed range 500..20000 Hz"},
+        {"--smooth", ParameterIds::smooth, -1.0f, "--smooth -1 is outside the allowed range 0..100 %"},
+        {"--mix", ParameterIds::mix, 101.0f, "--mix 101 is outside the allowed range 0..100 %"},
+        {"--output", ParameterIds::outputTrim, 12.5f, "--output 12.5 is outside the allowed range -24..12 dB"},
+    };
+
+    for (const auto& [option, id, value, message] : cases)
+    {
+        VornikGougeProcessor processor;
+        const float before = processor.parameters.getRawParameterValue (id)->load();
+        RenderOptions options;
+        options.parameters = {{option, id, value}};
+
+        EXPECT_EQ (applyParameterSettings (processor, options), message);
+        EXPECT_EQ (processor.parameters.getRawParameterValue (id)->load(), before) << option << " must not be clamped";
+    }
+}
+} // namespace gouge::render

@@ -1,0 +1,231 @@
+// The renderer's output is the plug-in's processor's output: the same samples, processed
+// block by block through VornikGougeProcessor here, give the same result.
+#include "AudioInput.h"
+#include "OfflineRenderer.h"
+#include "RenderTestSupport.h"
+#include "engine/ParameterIds.h"
+#include "engine/VornikGougeProcessor.h"
+
+#include <gtest/gtest.h>
+
+namespace gouge::render
+{
+namespace
+{
+constexpr double rate = 48000.0;
+
+void setParameter (VornikGougeProcessor& processor, const char* id, float value)
+{
+    auto* parameter = processor.parameters.getParameter (id);
+    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+}
+
+/** A host's loop, written out here apart from the renderer: stereo main and sidechain buses, blocks of blockSize. */
+juce::AudioBuffer<float> processLikeAHost (const juce::AudioBuffer<float>& mainStereo,
+                                           const juce::AudioBuffer<float>& sidechainStereo, int blockSize, float amount,
+                                           float releaseMs)
+{
+    VornikGougeProcessor processor;
+    setParameter (processor, ParameterIds::amount, amount);
+    setParameter (processor, ParameterIds::release, releaseMs);
+    processor.enableAllBuses();
+    processor.prepareToPlay (rate, blockSize);
+
+    juce::AudioBuffer<float> output (2, mainStereo.getNumSamples());
+    juce::MidiBuffer midi;
+    for (int start = 0; start < mainStereo.getNumSamples(); start += blockSize)
+    {
+        const int length = juce::jmin (blockSize, mainStereo.getNumSamples() - start);
+        juce::AudioBuffer<float> block (4, length);
+        for (int channel = 0; channel < 2; ++channel)
+        {
+            block.copyFrom (channel, 0, mainStereo, channel, start, length);
+            block.copyFrom (2 + channel, 0, sidechainStereo, channel, start, length);
+        }
+
+        processor.processBlock (block, midi);
+        for (int channel = 0; channel < 2; ++channel)
+            output.copyFrom (channel, start, block, channel, 0, length);
+    }
+
+    return output;
+}
+
+void expectSameSamples (const juce::AudioBuffer<float>& actual, const juce::AudioBuffer<float>& expected,
+                        int numChannels, float tolerance, const juce::String& what)
+{
+    ASSERT_EQ (actual.getNumChannels(), numChannels) << what;
+    ASSERT_EQ (actual.getNumSamples(), expected.getNumSamples()) << what;
+
+    for (int channel = 0; channel < numChannels; ++channel)
+        for (int i = 0; i < actual.getNumSamples(); ++i)
+            if (std::abs (actual.getSample (channel, i) - expected.getSample (channel, i)) > tolerance)
+                FAIL() << what << ": channel " << channel << " sample " << i << ": " << actual.getSample (channel, i)
+                       << " instead of " << expected.getSample (channel, i);
+}
+} // namespace
+
+TEST (RenderOutput, EqualsTheProcessorRunBlockByBlock)
+{
+    const int length = (int)(rate * 1.5);
+    const auto main = test::makeBass (2, length, rate);
+    const auto sidechain = test::makeKicks (2, length, rate);
+
+    VornikGougeProcessor processor;
+    setParameter (processor, ParameterIds::amount, 80.0f);
+    setParameter (processor, ParameterIds::release, 60.0f);
+    const auto rendered = renderWhole (processor, rate, main, sidechain);
+
+    // Another block size: the plug-in's result must not depend on how a host slices the audio.
+    expectSameSamples (rendered, processLikeAHost (main, sidechain, 300, 80.0f, 60.0f), 2, 0.0f, "render");
+}
+
+TEST (RenderOutput, FilesOfEveryChannelLayoutComeOutAsTheProcessorMadeThem)
+{
+    struct Case
+    {
+        int mainChannels;
+        int sidechainChannels;
+        bool floatOutput;
+    };
+    const Case cases[] = {{2, 2, true}, {1, 1, true}, {1, 2, true}, {2, 1, true}, {2, 2, false}};
+    const auto folder = test::freshOutputFolder ("layouts");
+    const int length = (int)(rate * 0.8);
+
+    for (const auto& [mainChannels, sidechainChannels, floatOutput] : cases)
+    {
+        const auto name =
+            juce::String (mainChannels) + "-" + juce::String (sidechainChannels) + (floatOutput ? "-float" : "-24");
+        const auto mainFile = folder.getChildFile ("main-" + name + ".wav");
+        const auto sidechainFile = folder.getChildFile ("sidechain-" + name + ".wav");
+        const auto outFile = folder.getChildFile ("out-" + name + ".wav");
+        const auto main = test::makeBass (mainChannels, length, rate);
+        const auto sidechain = test::makeKicks (sidechainChannels, length, rate);
+        test::writeWav (mainFile, main, rate);
+        test::writeWav (sidechainFile, sidechain, rate);
+
+        juce::StringArray arguments{"--main",      mainFile.getFullPathName(),
+                                    "--sidechain", sidechainFile.getFullPathName(),
+                                    "--out",       outFile.getFullPathName(),
+                                    "--amount",    "80",
+                                    "--release",   "60",
+                                    "--quiet"};
+        if (floatOutput)
+            arguments.add ("--float");
+
+        const auto run = test::runRenderer (arguments);
+        ASSERT_EQ (run.exitCode, 0) << name << ": " << run.output;
+        EXPECT_TRUE (run.output.isEmpty()) << run.output;
+
+        double outRate = 0.0;
+        const auto written = test::readAudio (outFile, &outRate);
+        EXPECT_EQ (outRate, rate);
+
+        // A mono file is both channels of the stereo processor; its output is the first channel.
+        const auto expected = processLikeAHost (toStereo (main), toStereo (sidechain), 512, 80.0f, 60.0f);
+        const float tolerance = floatOutput ? 0.0f : 1.0f / (1 << 23);
+        expectSameSamples (written, expected, mainChannels, tolerance, name);
+    }
+}
+
+TEST (RenderOutput, SidechainAtAnotherRateIsResampledToTheMainRate)
+{
+    const auto folder = test::freshOutputFolder ("resampled");
+    const int length = (int)(rate * 1.2);
+    const double sidechainRate = 44100.0;
+    const auto main = test::makeBass (2, length, rate);
+    const auto sidechainAtItsRate = test::makeKicks (2, (int)(sidechainRate * 1.2), sidechainRate);
+
+    test::writeWav (folder.getChildFile ("main.wav"), main, rate);
+    test::writeWav (folder.getChildFile ("kick-44k.wav"), sidechainAtItsRate, sidechainRate);
+
+    const auto run = test::runRenderer ({"--main", folder.getChildFile ("main.wav").getFullPathName(), "--sidechain",
+                                         folder.getChildFile ("kick-44k.wav").getFullPathName(), "--out",
+                                         folder.getChildFile ("out.wav").getFullPathName(), "--float", "--quiet"});
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+    const auto written = test::readAudio (folder.getChildFile ("out.wav"));
+
+    // The same kicks made at the main rate give the same cuts, to within the resampler's accuracy.
+    const auto sameKicksAtMainRate = test::makeKicks (2, length, rate);
+    const auto expected = processLikeAHost (main, sameKicksAtMainRate, 512, 60.0f, 150.0f);
+    expectSameSamples (written, expected, 2, 0.01f, "resampled sidechain");
+
+    // And the file is not simply the main input: the kicks were heard.
+    juce::AudioBuffer<float> silence (2, length);
+    silence.clear();
+    const auto unprocessed = processLikeAHost (main, silence, 512, 60.0f, 150.0f);
+    float largestDifference = 0.0f;
+    for (int i = 0; i < length; ++i)
+        largestDifference =
+            juce::jmax (largestDifference, std::abs (written.getSample (0, i) - unprocessed.getSample (0, i)));
+    EXPECT_GT (largestDifference, 0.05f) << "the resampled sidechain made no cut";
+}
+} // namespace gouge::render
+
+namespace gouge::render
+{
+TEST (RenderOutput, ReadsFlacAndAiffWhateverTheirNames)
+{
+    const auto folder = test::freshOutputFolder ("formats");
+    const int length = (int)(rate * 0.6);
+    const auto writeWith =
+        [] (juce::AudioFormat& format, const juce::File& file, const juce::AudioBuffer<float>& samples)
+    {
+        std::unique_ptr<juce::AudioFormatWriter> writer (format.createWriterFor (
+            file.createOutputStream().release(), rate, (unsigned int)samples.getNumChannels(), 24, {}, 0));
+        ASSERT_NE (writer, nullptr) << format.getFormatName();
+        writer->writeFromAudioSampleBuffer (samples, 0, samples.getNumSamples());
+    };
+
+    juce::FlacAudioFormat flac;
+    juce::AiffAudioFormat aiff;
+    writeWith (flac, folder.getChildFile ("bass.flac"), test::makeBass (2, length, rate));
+    writeWith (aiff, folder.getChildFile ("kick-aiff.take3"), test::makeKicks (1, length, rate));
+
+    const auto run = test::runRenderer ({"--main", folder.getChildFile ("bass.flac").getFullPathName(), "--sidechain",
+                                         folder.getChildFile ("kick-aiff.take3").getFullPathName(), "--out",
+                                         folder.getChildFile ("out.wav").getFullPathName(), "--float", "--quiet",
+                                         "--amount", "60", "--release", "150"});
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+
+    // The decoded 24-bit samples are what the processor was given.
+    const auto expected =
+        processLikeAHost (test::readAudio (folder.getChildFile ("bass.flac")),
+                          toStereo (test::readAudio (folder.getChildFile ("kick-aiff.take3"))), 512, 60.0f, 150.0f);
+    expectSameSamples (test::readAudio (folder.getChildFile ("out.wav")), expected, 2, 0.0f, "flac against aiff");
+}
+} // namespace gouge::render
+
+namespace gouge::render
+{
+TEST (RenderProgress, LongRendersReportTheirSpeedUnlessQuiet)
+{
+    const auto folder = test::freshOutputFolder ("progress");
+    const auto makeFiles = [&] (const juce::String& name, double seconds)
+    {
+        const int length = (int)(rate * seconds);
+        test::writeWav (folder.getChildFile (name + "-main.wav"), test::makeBass (1, length, rate), rate);
+        test::writeWav (folder.getChildFile (name + "-kick.wav"), test::makeKicks (1, length, rate), rate);
+    };
+    const auto render = [&] (const juce::String& name, bool quiet)
+    {
+        juce::StringArray arguments{"--main",      folder.getChildFile (name + "-main.wav").getFullPathName(),
+                                    "--sidechain", folder.getChildFile (name + "-kick.wav").getFullPathName(),
+                                    "--out",       folder.getChildFile (name + "-out.wav").getFullPathName(),
+                                    "--force"};
+        if (quiet)
+            arguments.add ("--quiet");
+        return test::runRenderer (arguments);
+    };
+    makeFiles ("long", 6.0);
+    makeFiles ("short", 1.0);
+
+    const auto longRun = render ("long", false);
+    EXPECT_EQ (longRun.exitCode, 0);
+    EXPECT_TRUE (longRun.output.startsWith ("gouge-render: rendered 6.0 s of audio in ")) << longRun.output;
+    EXPECT_TRUE (longRun.output.trimEnd().endsWith ("x real time)")) << longRun.output;
+
+    EXPECT_TRUE (render ("long", true).output.isEmpty());
+    EXPECT_TRUE (render ("short", false).output.isEmpty());
+}
+} // namespace gouge::render

@@ -1,0 +1,101 @@
+#include "AudioInput.h"
+#include "RenderTestSupport.h"
+#include "SincResampler.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+namespace gouge::render
+{
+namespace
+{
+std::vector<float> sine (double frequencyHz, double sampleRate, int numSamples)
+{
+    std::vector<float> samples ((size_t)numSamples);
+    for (int i = 0; i < numSamples; ++i)
+        samples[(size_t)i] = (float)std::sin (2.0 * std::numbers::pi * frequencyHz * i / sampleRate);
+
+    return samples;
+}
+
+/** Largest deviation from the expected sine, away from the edges where the kernel runs out of input. */
+double largestErrorInside (const std::vector<float>& actual, const std::vector<float>& expected, int margin)
+{
+    double largest = 0.0;
+    for (size_t i = (size_t)margin; i + (size_t)margin < actual.size(); ++i)
+        largest = std::max (largest, (double)std::abs (actual[i] - expected[i]));
+
+    return largest;
+}
+
+double rms (const std::vector<float>& samples, int margin)
+{
+    double sum = 0.0;
+    for (size_t i = (size_t)margin; i + (size_t)margin < samples.size(); ++i)
+        sum += (double)samples[i] * samples[i];
+
+    return std::sqrt (sum / (double)(samples.size() - 2 * (size_t)margin));
+}
+} // namespace
+
+TEST (SidechainResampling, ToneKeepsItsLevelAndTimingAcrossRates)
+{
+    // Any delay or level error shows up as a deviation from the same tone generated at the new rate.
+    const std::tuple<double, double, double> cases[] = {
+        {44100.0, 48000.0, 1000.0}, {48000.0, 44100.0, 1000.0},  {96000.0, 48000.0, 5000.0},
+        {22050.0, 48000.0, 200.0},  {48000.0, 96000.0, 15000.0},
+    };
+
+    for (const auto& [sourceRate, targetRate, toneHz] : cases)
+    {
+        const auto source = sine (toneHz, sourceRate, (int)sourceRate / 4);
+        const int numOutput = (int)(targetRate / 4);
+        std::vector<float> output ((size_t)numOutput);
+        SincResampler (sourceRate, targetRate).process (source.data(), (int)source.size(), output.data(), numOutput);
+
+        const auto expected = sine (toneHz, targetRate, numOutput);
+        EXPECT_LT (largestErrorInside (output, expected, 200), 0.003) << sourceRate << " -> " << targetRate;
+    }
+}
+
+TEST (SidechainResampling, GoingDownRemovesWhatTheNewRateCannotHold)
+{
+    // 30 kHz at 96 kHz would fold back to 18 kHz at 48 kHz without the anti-aliasing cut-off.
+    const auto source = sine (30000.0, 96000.0, 24000);
+    std::vector<float> output (12000);
+    SincResampler (96000.0, 48000.0).process (source.data(), (int)source.size(), output.data(), (int)output.size());
+
+    EXPECT_LT (rms (output, 200), 0.001);
+}
+
+TEST (SidechainFit, ShorterSidechainContinuesAsSilenceAndMonoFillsBothChannels)
+{
+    LoadedAudio sidechain;
+    sidechain.sampleRate = 48000.0;
+    sidechain.samples = test::makeKicks (1, 1000, 48000.0);
+
+    const auto fitted = fitSidechain (sidechain, 48000.0, 3000);
+    ASSERT_EQ (fitted.getNumChannels(), 2);
+    ASSERT_EQ (fitted.getNumSamples(), 3000);
+
+    for (int channel = 0; channel < 2; ++channel)
+    {
+        for (int i = 0; i < 1000; ++i)
+            ASSERT_EQ (fitted.getSample (channel, i), sidechain.samples.getSample (0, i)) << channel << " " << i;
+        EXPECT_EQ (fitted.getMagnitude (channel, 1000, 2000), 0.0f);
+    }
+}
+
+TEST (SidechainFit, LongerSidechainIsCutToTheMainLength)
+{
+    LoadedAudio sidechain;
+    sidechain.sampleRate = 44100.0;
+    sidechain.samples = test::makeKicks (2, 44100, 44100.0);
+
+    const auto fitted = fitSidechain (sidechain, 48000.0, 24000);
+    EXPECT_EQ (fitted.getNumSamples(), 24000);
+    EXPECT_GT (fitted.getMagnitude (0, 23000, 1000), 0.0f);
+}
+} // namespace gouge::render

@@ -1,0 +1,272 @@
+// Measures what a user feels of the editor: how long the built VST3 bundle takes to
+// load and prepare, how long its editor takes to open, and how much of one core the
+// message thread spends (refresh timer and painting) with the editor open at
+// 1000 x 560 while audio with a live sidechain runs at real-time pace.
+//
+//     ninja -C build gouge_editor_load
+//     xvfb-run -a -s "-screen 0 1920x1080x24" build/tools/editor-load/gouge_editor_load [seconds]
+//
+// The plug-in runs with a temporary home folder, so the user's settings stay untouched.
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <X11/Xlib.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <iostream>
+#include <thread>
+#include <vector>
+
+namespace juce::detail
+{
+// JUCE's Linux message loop: dispatches the next message, waiting for one when asked (juce_events).
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce::detail
+
+namespace
+{
+// A bare Xvfb has no window manager, so some of its atoms are missing: ignore those errors.
+int ignoreXError (Display*, XErrorEvent*) { return 0; }
+
+constexpr double sampleRate = 48000.0;
+constexpr int blockSize = 256;
+
+double threadCpuSeconds()
+{
+    rusage usage{};
+    getrusage (RUSAGE_THREAD, &usage);
+    return (double)usage.ru_utime.tv_sec + (double)usage.ru_utime.tv_usec * 1.0e-6 + (double)usage.ru_stime.tv_sec +
+           (double)usage.ru_stime.tv_usec * 1.0e-6;
+}
+
+double millisecondsSince (juce::int64 startTicks)
+{
+    return juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - startTicks) * 1000.0;
+}
+
+double median (std::vector<double> values)
+{
+    std::sort (values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+/** Raises a flag after the given time, from the message loop. */
+class Deadline final : private juce::Timer
+{
+public:
+    explicit Deadline (int milliseconds) { startTimer (milliseconds); }
+    ~Deadline() override { stopTimer(); }
+
+    bool hasPassed() const noexcept { return passed; }
+
+private:
+    void timerCallback() override
+    {
+        stopTimer();
+        passed = true;
+    }
+
+    bool passed = false;
+};
+
+/** Message-thread CPU seconds and wall seconds over a span of the blocking message loop. */
+std::pair<double, double> measureMessageThread (double seconds)
+{
+    Deadline deadline ((int)(seconds * 1000.0));
+    const auto cpuStart = threadCpuSeconds();
+    const auto wallStart = juce::Time::getHighResolutionTicks();
+
+    // The loop a host runs: wait in poll until the next event arrives, dispatch it.
+    while (! deadline.hasPassed())
+        juce::detail::dispatchNextMessageOnSystemQueue (false);
+
+    return {threadCpuSeconds() - cpuStart, millisecondsSince (wallStart) / 1000.0};
+}
+
+/** Main noise and a loud 120 Hz sidechain tone through the plug-in at real-time pace. */
+class AudioThread
+{
+public:
+    explicit AudioThread (juce::AudioPluginInstance& pluginToRun)
+        : plugin (pluginToRun)
+    {
+        thread = std::thread (
+            [this]
+            {
+                juce::AudioBuffer<float> buffer (4, blockSize);
+                juce::MidiBuffer midi;
+                juce::Random random (5);
+                double phase = 0.0;
+                const auto blockDuration = std::chrono::microseconds ((long)(1.0e6 * blockSize / sampleRate));
+                auto next = std::chrono::steady_clock::now();
+
+                while (! stopRequested.load())
+                {
+                    for (int sample = 0; sample < blockSize; ++sample)
+                    {
+                        const auto tone = 0.7f * (float)std::sin (phase);
+                        phase += juce::MathConstants<double>::twoPi * 120.0 / sampleRate;
+                        buffer.setSample (0, sample, 0.2f * (random.nextFloat() - 0.5f));
+                        buffer.setSample (1, sample, 0.2f * (random.nextFloat() - 0.5f));
+                        buffer.setSample (2, sample, tone);
+                        buffer.setSample (3, sample, tone);
+                    }
+
+                    plugin.processBlock (buffer, midi);
+                    next += blockDuration;
+                    std::this_thread::sleep_until (next);
+                }
+            });
+    }
+
+    ~AudioThread()
+    {
+        stopRequested.store (true);
+        thread.join();
+    }
+
+private:
+    juce::AudioPluginInstance& plugin;
+    std::atomic<bool> stopRequested{false};
+    std::thread thread;
+};
+
+std::unique_ptr<juce::AudioPluginInstance> loadAndPrepare (juce::AudioPluginFormatManager& formats,
+                                                           const juce::PluginDescription& description, double& loadMs,
+                                                           double& prepareMs)
+{
+    juce::String error;
+    const auto loadStart = juce::Time::getHighResolutionTicks();
+    auto plugin = formats.createPluginInstance (description, sampleRate, blockSize, error);
+    loadMs = millisecondsSince (loadStart);
+
+    if (plugin == nullptr)
+    {
+        std::cerr << "cannot load: " << error << "\n";
+        return {};
+    }
+
+    const auto prepareStart = juce::Time::getHighResolutionTicks();
+    juce::AudioProcessor::BusesLayout layout;
+    layout.inputBuses.add (juce::AudioChannelSet::stereo(), juce::AudioChannelSet::stereo());
+    layout.outputBuses.add (juce::AudioChannelSet::stereo());
+    plugin->setBusesLayout (layout);
+    plugin->prepareToPlay (sampleRate, blockSize);
+    prepareMs = millisecondsSince (prepareStart);
+    return plugin;
+}
+
+int run (double measureSeconds)
+{
+    juce::AudioPluginFormatManager formats;
+    formats.addFormat (new juce::VST3PluginFormat());
+    juce::OwnedArray<juce::PluginDescription> found;
+    formats.getFormat (0)->findAllTypesForFile (found, GOUGE_VST3_BUNDLE);
+
+    if (found.size() != 1)
+    {
+        std::cerr << "no plug-in in " << GOUGE_VST3_BUNDLE << "\n";
+        return 1;
+    }
+
+    // Load and prepare: the first time (the library is opened), then five more instances
+    // while the first one lives on, as in a session that already uses the plug-in.
+    std::vector<double> loadTimes, prepareTimes;
+    double firstLoadMs = 0.0, firstPrepareMs = 0.0;
+    auto firstInstance = loadAndPrepare (formats, *found[0], firstLoadMs, firstPrepareMs);
+    if (firstInstance == nullptr)
+        return 1;
+
+    for (int round = 0; round < 5; ++round)
+    {
+        double instanceLoadMs = 0.0, instancePrepareMs = 0.0;
+        if (loadAndPrepare (formats, *found[0], instanceLoadMs, instancePrepareMs) == nullptr)
+            return 1;
+
+        loadTimes.push_back (instanceLoadMs);
+        prepareTimes.push_back (instancePrepareMs);
+    }
+
+    double loadMs = 0.0, prepareMs = 0.0;
+    auto plugin = loadAndPrepare (formats, *found[0], loadMs, prepareMs);
+    if (plugin == nullptr)
+        return 1;
+
+    AudioThread audio (*plugin);
+    auto* messageManager = juce::MessageManager::getInstance();
+
+    // Baseline: the same host and audio without the editor.
+    messageManager->runDispatchLoopUntil (500);
+    const auto [baselineCpuSeconds, baselineWallSeconds] = measureMessageThread (measureSeconds);
+
+    // Open the editor ten times: construction, window creation and showing it.
+    std::vector<double> openTimes, openCpuTimes;
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+    for (int round = 0; round < 10; ++round)
+    {
+        editor.reset();
+        messageManager->runDispatchLoopUntil (50);
+
+        const auto openStart = juce::Time::getHighResolutionTicks();
+        const auto openCpuStart = threadCpuSeconds();
+        editor.reset (plugin->createEditorIfNeeded());
+        editor->setTopLeftPosition (20, 20);
+        editor->addToDesktop (0);
+        editor->setVisible (true);
+        openTimes.push_back (millisecondsSince (openStart));
+        openCpuTimes.push_back ((threadCpuSeconds() - openCpuStart) * 1000.0);
+    }
+
+    // Let the window settle, then read the message thread's CPU time over the measured span.
+    // The spans run the blocking loop a host runs (waiting in poll), not the polling one.
+    messageManager->runDispatchLoopUntil (1000);
+    const auto [cpuSeconds, wallSeconds] = measureMessageThread (measureSeconds);
+    const auto baselinePercent = 100.0 * baselineCpuSeconds / baselineWallSeconds;
+    const auto editorPercent = 100.0 * cpuSeconds / wallSeconds;
+
+    std::cout << "editor size                      " << editor->getWidth() << " x " << editor->getHeight() << "\n"
+              << "load, first (opens the library)  " << firstLoadMs << " ms\n"
+              << "prepare, first                   " << firstPrepareMs << " ms\n"
+              << "load, median of 5 more instances " << median (loadTimes) << " ms\n"
+              << "prepare, median of 5 more        " << median (prepareTimes) << " ms\n"
+              << "editor open, first               " << openTimes.front() << " ms (CPU " << openCpuTimes.front()
+              << " ms)\n"
+              << "editor open, median of 10        " << median (openTimes) << " ms (CPU " << median (openCpuTimes)
+              << " ms)\n"
+              << "editor open, slowest of 10       " << *std::max_element (openTimes.begin(), openTimes.end())
+              << " ms\n"
+              << "message thread CPU, no editor    " << baselineCpuSeconds << " s in " << baselineWallSeconds
+              << " s = " << baselinePercent << " % of one core\n"
+              << "message thread CPU, editor open  " << cpuSeconds << " s in " << wallSeconds
+              << " s = " << editorPercent << " % of one core\n"
+              << "the editor's share               " << editorPercent - baselinePercent << " % of one core\n";
+
+    editor.reset();
+    return 0;
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    XSetErrorHandler (ignoreXError);
+    const double measureSeconds = argc > 1 ? std::max (1.0, std::atof (argv[1])) : 5.0;
+
+    const auto home = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                          .getNonexistentChildFile ("gouge-editor-load-home", "");
+    home.createDirectory();
+    setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+
+    int result = 1;
+    {
+        juce::ScopedJuceInitialiser_GUI juceInitialiser;
+        result = run (measureSeconds);
+    }
+
+    home.deleteRecursively();
+    return result;
+}

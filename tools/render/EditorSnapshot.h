@@ -1,0 +1,43 @@
+#pragma once
+
+#include "OfflineRenderer.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+class VornikGougeProcessor;
+
+namespace gouge::render
+{
+/** Pictures the plug-in's own editor, off-screen, as it looks at one moment of a render.
+    The render runs fast up to shortly before the moment, then in step with the editor's
+    own refresh timer, so its display and meters move the way they do in a host. */
+class EditorSnapshot final : private juce::Timer
+{
+public:
+    /** renderer must be fresh (position 0); endSample: the render stops after the block holding endSample - 1. */
+    EditorSnapshot (VornikGougeProcessor& processor, OfflineRenderer& renderer, int endSample);
+    ~EditorSnapshot() override;
+
+    /** Runs the message loop until the picture is taken. JUCE's dispatch loop cannot be
+        restarted once stopped, so a process can take one snapshot only. */
+    juce::Image capture();
+
+    /** How much audio is rendered in step with the editor before the moment. */
+    static constexpr double pacedSeconds = 0.5;
+
+private:
+    void timerCallback() override;
+
+    static constexpr int tickMs = 33;
+    static constexpr int settleTicks = 4;
+
+    VornikGougeProcessor& processor;
+    OfflineRenderer& renderer;
+    juce::AudioBuffer<float> scratchOutput;
+    int endSample;
+    int samplesPerTick;
+    int ticksAfterMoment = 0;
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+    juce::Image picture;
+};
+} // namespace gouge::render

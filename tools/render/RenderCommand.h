@@ -1,0 +1,26 @@
+#pragma once
+
+#include "CutHistory.h"
+#include "RenderOptions.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <iosfwd>
+
+namespace gouge::render
+{
+/** gouge-render as a function: reads the arguments (without the program name), does the
+    work, prints to out and err, and returns the exit status. Relative paths are taken
+    from workingFolder. Needs the JUCE GUI initialised on the calling (message) thread. */
+int runCommand (const juce::StringArray& arguments, const juce::File& workingFolder, std::ostream& out,
+                std::ostream& err);
+
+/** The result of one render, kept for the demo's summary. */
+struct RenderOutcome
+{
+    juce::AudioBuffer<float> output; // stereo, the main file's length
+    CutHistory history;
+    double sampleRate = 0.0;
+    double realTimeMultiple = 0.0;
+};
+} // namespace gouge::render

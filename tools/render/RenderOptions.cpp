@@ -1,0 +1,277 @@
+#include "RenderOptions.h"
+
+#include "ParameterSettings.h"
+#include "engine/ParameterIds.h"
+#include "engine/VornikGougeProcessor.h"
+
+#include <cmath>
+#include <cstdlib>
+
+namespace gouge::render
+{
+namespace
+{
+struct ParameterOption
+{
+    const char* optionName;
+    const char* parameterId;
+};
+
+constexpr ParameterOption parameterOptions[] = {
+    {"--amount", ParameterIds::amount},     {"--sc-gain", ParameterIds::scGain},
+    {"--attack", ParameterIds::attack},     {"--release", ParameterIds::release},
+    {"--low-freq", ParameterIds::lowFreq},  {"--high-freq", ParameterIds::highFreq},
+    {"--smooth", ParameterIds::smooth},     {"--mix", ParameterIds::mix},
+    {"--output", ParameterIds::outputTrim},
+};
+
+const ParameterOption* findParameterOption (const juce::String& name)
+{
+    for (const auto& option : parameterOptions)
+        if (name == option.optionName)
+            return &option;
+
+    return nullptr;
+}
+
+/** Whole-string, finite decimal number; String::getDoubleValue would read "12abc" as 12. */
+std::optional<double> parseNumber (const juce::String& text)
+{
+    const auto trimmed = text.trim();
+    if (trimmed.isEmpty())
+        return std::nullopt;
+
+    const auto utf8 = trimmed.toStdString();
+    char* end = nullptr;
+    const double value = std::strtod (utf8.c_str(), &end);
+
+    if (end != utf8.c_str() + utf8.size() || ! std::isfinite (value))
+        return std::nullopt;
+
+    return value;
+}
+
+bool isValueOption (const juce::String& name)
+{
+    static const juce::StringArray valueOptions{"--main",     "--sidechain", "--out", "--cut-map",
+                                                "--snapshot", "--at",        "--demo"};
+    return valueOptions.contains (name) || findParameterOption (name) != nullptr;
+}
+
+juce::String applyValueOption (RenderOptions& options, const juce::String& name, const juce::String& value,
+                               const juce::File& workingFolder)
+{
+    const auto path = [&] { return workingFolder.getChildFile (value); };
+
+    if (value.isEmpty())
+        return name + " needs a value";
+
+    if (name == "--main")
+        options.mainFile = path();
+    else if (name == "--sidechain")
+        options.sidechainFile = path();
+    else if (name == "--out")
+        options.outputFile = path();
+    else if (name == "--cut-map")
+        options.cutMapFile = path();
+    else if (name == "--snapshot")
+        options.snapshotFile = path();
+    else if (name == "--demo")
+        options.demoFolder = path();
+    else if (name == "--at")
+    {
+        const auto seconds = parseNumber (value);
+        if (! seconds.has_value() || *seconds < 0.0)
+            return "--at needs a time in seconds (0 or more), got '" + value + "'";
+
+        options.snapshotSeconds = *seconds;
+    }
+    else if (const auto* parameter = findParameterOption (name))
+    {
+        const auto number = parseNumber (value);
+        if (! number.has_value())
+            return name + " needs a number, got '" + value + "'";
+
+        options.parameters.push_back ({name, parameter->parameterId, (float)*number});
+    }
+
+    return {};
+}
+
+struct ParameterHelp
+{
+    const char* optionName;
+    const char* argument;
+    const char* meaning;
+};
+
+/** The parameter lines of --help, with ranges and defaults read from the processor itself. */
+juce::String parameterHelpLines()
+{
+    static constexpr ParameterHelp lines[] = {
+        {"--amount", "PERCENT", "largest cut as a share of 24 dB"},
+        {"--sc-gain", "DB", "sidechain gain before analysis"},
+        {"--attack", "MS", "band attack time"},
+        {"--release", "MS", "band release time"},
+        {"--low-freq", "HZ", "lowest band centre that may be cut"},
+        {"--high-freq", "HZ", "highest band centre that may be cut"},
+        {"--smooth", "PERCENT", "share of each cut spread to the neighbours"},
+        {"--mix", "PERCENT", "wet share of the output"},
+        {"--output", "DB", "output trim"},
+    };
+
+    VornikGougeProcessor processor;
+    juce::String text;
+
+    for (const auto& line : lines)
+    {
+        const auto* option = findParameterOption (line.optionName);
+        const auto* parameter = processor.parameters.getParameter (option->parameterId);
+        const auto range = parameter->getNormalisableRange();
+        const auto defaultValue = range.convertFrom0to1 (parameter->getDefaultValue());
+
+        text << "  " << (juce::String (line.optionName) + " " + line.argument).paddedRight (' ', 19)
+             << juce::String (line.meaning).paddedRight (' ', 43) << formatNumber (range.start) << ".."
+             << formatNumber (range.end) << " " << parameter->getLabel() << ", default " << formatNumber (defaultValue)
+             << "\n";
+    }
+
+    return text + "  --bypass           pass the main file through unchanged\n";
+}
+
+juce::String checkCombination (const RenderOptions& options)
+{
+    if (options.showHelp)
+        return {};
+
+    if (options.isDemo())
+    {
+        if (options.mainFile != juce::File() || options.sidechainFile != juce::File() ||
+            options.outputFile != juce::File() || options.wantsCutMap() || options.wantsSnapshot())
+            return "--demo writes its own files: give it only a folder (and --force, --quiet or parameter options)";
+
+        return {};
+    }
+
+    if (options.mainFile == juce::File())
+        return "--main is missing (try --help)";
+    if (options.sidechainFile == juce::File())
+        return "--sidechain is missing (try --help)";
+    if (options.outputFile == juce::File())
+        return "--out is missing (try --help)";
+    if (options.snapshotSeconds.has_value() && ! options.wantsSnapshot())
+        return "--at needs --snapshot";
+
+    return {};
+}
+} // namespace
+
+ParsedCommandLine parseCommandLine (const juce::StringArray& arguments, const juce::File& workingFolder)
+{
+    ParsedCommandLine parsed;
+    auto& options = parsed.options;
+
+    for (int index = 0; index < arguments.size(); ++index)
+    {
+        auto name = arguments[index];
+        juce::String value;
+        bool hasInlineValue = false;
+
+        if (name.startsWith ("--") && name.containsChar ('='))
+        {
+            value = name.fromFirstOccurrenceOf ("=", false, false);
+            name = name.upToFirstOccurrenceOf ("=", false, false);
+            hasInlineValue = true;
+        }
+
+        if (name == "--help" || name == "-h")
+            options.showHelp = true;
+        else if (name == "--quiet" || name == "-q")
+            options.quiet = true;
+        else if (name == "--force")
+            options.force = true;
+        else if (name == "--float")
+            options.floatOutput = true;
+        else if (name == "--bypass")
+            options.bypass = true;
+        else if (isValueOption (name))
+        {
+            if (! hasInlineValue)
+            {
+                if (index + 1 >= arguments.size())
+                {
+                    parsed.error = name + " needs a value";
+                    return parsed;
+                }
+                value = arguments[++index];
+            }
+
+            if (auto error = applyValueOption (options, name, value, workingFolder); error.isNotEmpty())
+            {
+                parsed.error = error;
+                return parsed;
+            }
+            continue;
+        }
+        else
+        {
+            parsed.error = "unknown option '" + name + "' (try --help)";
+            return parsed;
+        }
+
+        if (hasInlineValue)
+        {
+            parsed.error = name + " takes no value";
+            return parsed;
+        }
+    }
+
+    parsed.error = checkCombination (options);
+    return parsed;
+}
+
+juce::String helpText()
+{
+    return R"(gouge-render: the Vornik Gouge plug-in, offline. Cuts, band by band, the
+frequencies of the main file where the sidechain file is loud, with the plug-in's
+own processor, and writes the result.
+
+Usage:
+  gouge-render --main FILE --sidechain FILE --out FILE [options]
+  gouge-render --demo FOLDER [--force] [--quiet] [parameter options]
+  gouge-render --help
+
+Files:
+  --main FILE        the track to cut (WAV, AIFF or FLAC; mono or stereo)
+  --sidechain FILE   the track that must stay clear (WAV, AIFF or FLAC; mono or
+                     stereo; resampled to the main file's rate; a shorter file
+                     continues as silence, a longer one is cut to the main length)
+  --out FILE         the result: the main file's length, rate and channels,
+                     24-bit WAV
+  --float            write the result as 32-bit float WAV instead
+  --force            replace output files that already exist
+
+Parameters (the plug-in's own, in their units; values outside a range are refused):
+)" + parameterHelpLines() +
+           R"(
+Pictures (PNG):
+  --cut-map FILE     the cuts over time: time across, the 32 bands up (in Hz),
+                     colour by cut in dB with its scale, the sidechain level beneath
+  --snapshot FILE    the plug-in's editor as it looks at one moment of the render
+  --at SECONDS       the moment for --snapshot (default: the moment of the largest cut)
+
+Other:
+  --demo FOLDER      synthesise a 10-second bass line and kick pattern and write into
+                     FOLDER: bass.wav, kick.wav, bass-ducked.wav, cut-map.png and
+                     editor.png; then print what the plug-in did to the bass
+  --quiet, -q        no progress line on standard error
+  --help, -h         this text
+
+Outputs are written to a temporary file beside the target and renamed when
+complete, so a failed run leaves no damaged file behind.
+
+Exit status: 0 done, 1 a file could not be read, written or used, 2 the command
+line is wrong (unknown option, missing file option, value out of range).
+)";
+}
+} // namespace gouge::render

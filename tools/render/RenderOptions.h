@@ -1,0 +1,59 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <optional>
+#include <vector>
+
+namespace gouge::render
+{
+/** Exit codes of gouge-render. */
+inline constexpr int exitSuccess = 0;
+inline constexpr int exitFailure = 1; // a file could not be read, written or used
+inline constexpr int exitUsage = 2;   // the command line itself is wrong
+
+/** One parameter value given on the command line, in the parameter's own units. */
+struct ParameterSetting
+{
+    juce::String optionName; // as typed, e.g. "--amount"
+    juce::String parameterId;
+    float value = 0.0f;
+};
+
+/** Everything the command line asks for. */
+struct RenderOptions
+{
+    bool showHelp = false;
+    bool quiet = false;
+    bool force = false;
+    bool floatOutput = false;
+    bool bypass = false;
+
+    juce::File mainFile;
+    juce::File sidechainFile;
+    juce::File outputFile;
+    juce::File cutMapFile;
+    juce::File snapshotFile;
+    std::optional<double> snapshotSeconds;
+    juce::File demoFolder;
+
+    std::vector<ParameterSetting> parameters;
+
+    bool isDemo() const { return demoFolder != juce::File(); }
+    bool wantsCutMap() const { return cutMapFile != juce::File(); }
+    bool wantsSnapshot() const { return snapshotFile != juce::File(); }
+};
+
+/** The outcome of reading the command line: options, or a one-line error. */
+struct ParsedCommandLine
+{
+    RenderOptions options;
+    juce::String error; // empty when the command line is usable
+};
+
+/** Reads the arguments (without the program name); relative paths are taken from workingFolder. */
+ParsedCommandLine parseCommandLine (const juce::StringArray& arguments, const juce::File& workingFolder);
+
+/** The text printed by --help. */
+juce::String helpText();
+} // namespace gouge::render

@@ -19,10 +19,41 @@ std::unique_ptr<juce::AudioParameterFloat> makeFloatParameter (const char* id, c
                                                         defaultValue, juce::AudioParameterFloatAttributes().withLabel (label));
 }
 
-// The XML parser recurses once per nesting level, so a hostile block nested deeply
-// enough would exhaust the calling thread's stack. A tag needs a '<', so counting
-// them bounds the depth; our own states hold about two dozen.
-constexpr int maxStateTags = 512;
+// Shapes far beyond any state we write (about 450 bytes, a dozen tags, 21 attributes) are
+// refused before the framework's XML parser sees them: it recurses once per nesting level
+// (a deep block overflows the stack), its time grows faster than the size with depth and
+// attribute count, and invalid UTF-8 can send it into an endless loop.
+constexpr int maxStateTags = 128;
+constexpr int maxStateAttributes = 512;
+
+/** Strict UTF-8 (RFC 3629): the framework's own check accepts bytes that are not continuation bytes. */
+bool isWellFormedUtf8 (const unsigned char* text, int numBytes)
+{
+    for (int i = 0; i < numBytes;)
+    {
+        const unsigned lead = text[i];
+        const int extra = lead < 0x80 ? 0 : (lead >= 0xc2 && lead <= 0xdf) ? 1 : (lead >= 0xe0 && lead <= 0xef) ? 2
+                                         : (lead >= 0xf0 && lead <= 0xf4) ? 3 : -1;
+        if (extra < 0 || i + extra >= numBytes)
+            return false;
+
+        unsigned codePoint = extra == 0 ? lead : lead & (0x3fu >> extra);
+        for (int k = 1; k <= extra; ++k)
+        {
+            const unsigned next = text[i + k];
+            if ((next & 0xc0) != 0x80)
+                return false;
+            codePoint = (codePoint << 6) | (next & 0x3f);
+        }
+
+        const unsigned smallest[] = { 0, 0x80, 0x800, 0x10000 };
+        if (codePoint < smallest[extra] || codePoint > 0x10ffff || (codePoint >= 0xd800 && codePoint <= 0xdfff))
+            return false;
+
+        i += extra + 1;
+    }
+    return true;
+}
 
 bool isPlausibleStateBlock (const void* data, int sizeInBytes)
 {
@@ -30,7 +61,14 @@ bool isPlausibleStateBlock (const void* data, int sizeInBytes)
         return false;
 
     const auto* bytes = static_cast<const char*> (data);
-    return std::count (bytes, bytes + sizeInBytes, '<') <= maxStateTags;
+    const auto* end = bytes + sizeInBytes;
+    if (std::count (bytes, end, '<') > maxStateTags || std::count (bytes, end, '=') > maxStateAttributes)
+        return false;
+
+    // The text the framework reads: after the 8-byte header, up to the stored length.
+    const auto storedLength = (int) juce::ByteOrder::littleEndianInt (bytes + 4);
+    const int textLength = juce::jlimit (0, sizeInBytes - 8, storedLength);
+    return isWellFormedUtf8 (reinterpret_cast<const unsigned char*> (bytes + 8), textLength);
 }
 } // namespace
 

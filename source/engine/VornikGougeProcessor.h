@@ -40,8 +40,8 @@ public:
 
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
-    /** Largest state block accepted by setStateInformation; the states we write are about 1 KiB. */
-    static constexpr int maxStateBytes = 1 << 20;
+    /** Largest state block accepted by setStateInformation; the states we write are about 450 bytes. */
+    static constexpr int maxStateBytes = 64 * 1024;
 
     juce::AudioProcessorValueTreeState parameters;
 

@@ -184,18 +184,18 @@ const GougeSpectrumDisplay::StaticLabels& GougeSpectrumDisplay::staticLabelsForC
     {
         const auto x = frequencyLabelX (geometry, static_cast<float> (hz));
         auto& label = staticLabels.dimLabels.emplace_back();
-        layOutText (label.glyphs, label.origin, labelFont, frequencyLabel (hz), {x - 20.0f, bottom + 1.0f, 40.0f, 14.0f},
-                    juce::Justification::centred);
+        layOutText (label.glyphs, label.origin, labelFont, frequencyLabel (hz),
+                    {x - 20.0f, bottom + 1.0f, 40.0f, 14.0f}, juce::Justification::centred);
     }
 
     layOutTag (staticLabels.cutTag, labelFont, "RECORTE dB", {plot.getX() + 6.0f, 13.0f, 120.0f, 15.0f}, false);
-    layOutTag (staticLabels.sidechainTag, labelFont, "SIDECHAIN dBFS", {plot.getX() + 6.0f, bottom - 19.0f, 160.0f, 15.0f},
-               false);
+    layOutTag (staticLabels.sidechainTag, labelFont, "SIDECHAIN dBFS",
+               {plot.getX() + 6.0f, bottom - 19.0f, 160.0f, 15.0f}, false);
     return staticLabels;
 }
 
 const GougeSpectrumDisplay::Tag& GougeSpectrumDisplay::headlineTagFor (const juce::String& text, const juce::Font& font,
-                                                                      juce::Rectangle<float> box)
+                                                                       juce::Rectangle<float> box)
 {
     if (text != headline.text || font != headline.font || box != headline.box)
     {
@@ -289,11 +289,11 @@ void GougeSpectrumDisplay::paint (juce::Graphics& g)
     const juce::Rectangle<float> headlineBox{plot.getRight() - 6.0f - 400.0f, 13.0f, 400.0f, 15.0f};
 
     if (hoverBand >= 0)
-        drawTag (g,
-                 headlineTagFor (SpectrumDisplayText::hoverReadout (hoverBand, bandCutDb[hoverBand],
-                                                                    bandLevelDb[hoverBand]),
-                                 headlineFont, headlineBox),
-                 Palette::text);
+        drawTag (
+            g,
+            headlineTagFor (SpectrumDisplayText::hoverReadout (hoverBand, bandCutDb[hoverBand], bandLevelDb[hoverBand]),
+                            headlineFont, headlineBox),
+            Palette::text);
     else
         drawTag (g, headlineTagFor (SpectrumDisplayText::largestCutHeadline (bandCutDb), headlineFont, headlineBox),
                  Palette::accent);

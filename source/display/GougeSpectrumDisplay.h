@@ -65,8 +65,8 @@ private:
     {
         int width = -1, height = -1;
         juce::Font font{juce::FontOptions{}};
-        std::vector<PlacedText> cutScale;       // drawn in the accent colour
-        std::vector<PlacedText> dimLabels;      // sidechain scale and frequencies, in the dim text colour
+        std::vector<PlacedText> cutScale;  // drawn in the accent colour
+        std::vector<PlacedText> dimLabels; // sidechain scale and frequencies, in the dim text colour
         Tag cutTag, sidechainTag;
     };
 

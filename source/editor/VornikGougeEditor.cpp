@@ -410,7 +410,8 @@ void VornikGougeEditor::timerCallback()
     const auto lowFreqHz = processorRef.parameters.getRawParameterValue (ParameterIds::lowFreq)->load();
     const auto sidechainActive = processorRef.sidechainActive.load();
     displayChanged = displayChanged || ! juce::exactlyEqual (lowFreqHz, spectrumDisplay.lowFreqHz) ||
-                     ! juce::exactlyEqual (highFreqHz, spectrumDisplay.highFreqHz) || sidechainActive != spectrumDisplay.sidechainActive;
+                     ! juce::exactlyEqual (highFreqHz, spectrumDisplay.highFreqHz) ||
+                     sidechainActive != spectrumDisplay.sidechainActive;
     spectrumDisplay.lowFreqHz = lowFreqHz;
     spectrumDisplay.highFreqHz = highFreqHz;
     spectrumDisplay.sidechainActive = sidechainActive;

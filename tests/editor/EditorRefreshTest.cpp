@@ -217,9 +217,16 @@ TEST_F (EditorRefreshTest, ATickRepaintsTheDisplayAndMetersOnlyWhenTheirSnapshot
         spy->setBounds (editor->getLocalArea (view->getParentComponent(), view->getBounds()));
     }
 
+    // A control spy over the knob panel tells a repaint of the whole window (a late exposure event
+    // from the X server) from one the tick asked for.
+    PaintSpy controlSpy;
+    controlSpy.setInterceptsMouseClicks (false, false);
+    editor->addAndMakeVisible (controlSpy);
+    controlSpy.setBounds (Access::knobPanel (*editor));
+
     const auto repaintsAfterATick = [&]
     {
-        for (auto [spy, view] : spiedViews)
+        for (auto* spy : {&displaySpy, &ladderSpy, &vuSpy, &controlSpy})
             spy->paints = 0;
 
         Access::tick (*editor);
@@ -230,7 +237,13 @@ TEST_F (EditorRefreshTest, ATickRepaintsTheDisplayAndMetersOnlyWhenTheirSnapshot
     };
 
     repaintsAfterATick();
-    EXPECT_EQ (repaintsAfterATick(), std::tuple (0, 0, 0)) << "an unchanged snapshot repaints nothing";
+
+    // An unchanged snapshot stays unchanged, so a tick seen through a whole-window repaint is run again.
+    auto unchangedTickRepaints = repaintsAfterATick();
+    for (int attempt = 0; attempt < 5 && controlSpy.paints > 0; ++attempt)
+        unchangedTickRepaints = repaintsAfterATick();
+
+    EXPECT_EQ (unchangedTickRepaints, std::tuple (0, 0, 0)) << "an unchanged snapshot repaints nothing";
 
     runBlocks (processor, 4);
     const auto [displayPaints, ladderPaints, vuPaints] = repaintsAfterATick();
@@ -243,7 +256,7 @@ TEST_F (EditorRefreshTest, ATickRepaintsTheDisplayAndMetersOnlyWhenTheirSnapshot
     setParameter (ParameterIds::lowFreq, 700.0f);
     EXPECT_GT (std::get<0> (repaintsAfterATick()), 0);
 
-    for (auto [spy, view] : spiedViews)
+    for (auto* spy : {&displaySpy, &ladderSpy, &vuSpy, &controlSpy})
         editor->removeChildComponent (spy);
     editor->removeFromDesktop();
 }

@@ -14,6 +14,7 @@ constexpr float labelStripHeight = 16.0f;
 constexpr float scaleWidth = 38.0f;
 constexpr float maxCutDb = 24.0f;
 constexpr float levelFloorDb = -60.0f;
+constexpr size_t numLevelMarks = 6; // 0 to -60 dBFS in steps of 12, the first of the dim labels
 
 /** Fills a rectangle only when it has an area; sizes can fall to zero or below in a tiny component. */
 void fillIfNotEmpty (juce::Graphics& g, juce::Rectangle<float> area)
@@ -28,23 +29,26 @@ void drawGridLine (juce::Graphics& g, const juce::Rectangle<float>& plot, float 
     g.drawHorizontalLine (static_cast<int> (y), plot.getX(), plot.getRight());
 }
 
-/** A label on a dark pill as wide as the text plus 12, anchored to the box's left or right edge. */
-void drawTag (juce::Graphics& g, const juce::Font& font, const juce::String& text, juce::Rectangle<float> box,
-              juce::Colour textColour, bool anchorRight)
+/** Lays text out exactly as Graphics::drawText would in the given area, so drawing it later gives the same pixels. */
+void layOutText (juce::GlyphArrangement& glyphs, juce::Point<float>& origin, const juce::Font& font,
+                 const juce::String& text, juce::Rectangle<float> area, juce::Justification justification)
+{
+    glyphs.clear();
+    glyphs.addCurtailedLineOfText (font, text, 0.0f, 0.0f, area.getWidth(), true);
+    glyphs.justifyGlyphs (0, glyphs.getNumGlyphs(), 0.0f, 0.0f, area.getWidth(), area.getHeight(), justification);
+    origin = area.getPosition();
+}
+
+/** The dark pill behind a tag: as wide as the text plus 12, anchored to the box's left or right edge. */
+juce::Rectangle<float> tagPill (const juce::Font& font, const juce::String& text, juce::Rectangle<float> box,
+                                bool anchorRight)
 {
     juce::GlyphArrangement glyphs;
     glyphs.addLineOfText (font, text, 0.0f, 0.0f);
     const auto width = glyphs.getBoundingBox (0, -1, true).getWidth() + 12.0f;
 
     const auto x = anchorRight ? box.getRight() - width : box.getX();
-    const juce::Rectangle<float> pill{x, box.getY(), width, box.getHeight()};
-
-    g.setColour (displayBackground.withAlpha (0.85f));
-    g.fillRoundedRectangle (pill, 3.0f);
-
-    g.setFont (font);
-    g.setColour (textColour);
-    g.drawText (text, pill, juce::Justification::centred, true);
+    return {x, box.getY(), width, box.getHeight()};
 }
 
 juce::String noSidechainMessage()
@@ -124,6 +128,86 @@ void GougeSpectrumDisplay::mouseExit (const juce::MouseEvent&)
     }
 }
 
+void GougeSpectrumDisplay::layOutTag (Tag& tag, const juce::Font& font, const juce::String& text,
+                                      juce::Rectangle<float> box, bool anchorRight)
+{
+    tag.pill = tagPill (font, text, box, anchorRight);
+    layOutText (tag.text.glyphs, tag.text.origin, font, text, tag.pill, juce::Justification::centred);
+}
+
+void GougeSpectrumDisplay::drawPlacedText (juce::Graphics& g, const PlacedText& text)
+{
+    text.glyphs.draw (g, juce::AffineTransform::translation (text.origin));
+}
+
+void GougeSpectrumDisplay::drawTag (juce::Graphics& g, const Tag& tag, juce::Colour textColour)
+{
+    g.setColour (displayBackground.withAlpha (0.85f));
+    g.fillRoundedRectangle (tag.pill, 3.0f);
+    g.setColour (textColour);
+    drawPlacedText (g, tag.text);
+}
+
+const GougeSpectrumDisplay::StaticLabels& GougeSpectrumDisplay::staticLabelsForCurrentSize()
+{
+    if (staticLabels.width == getWidth() && staticLabels.height == getHeight() && staticLabels.font == labelFont)
+        return staticLabels;
+
+    const auto geometry = plotGeometryFor (static_cast<float> (getWidth()), static_cast<float> (getHeight()));
+    const auto& plot = geometry.plot;
+    const auto bottom = plot.getBottom();
+
+    staticLabels.width = getWidth();
+    staticLabels.height = getHeight();
+    staticLabels.font = labelFont;
+    staticLabels.cutScale.clear();
+    staticLabels.dimLabels.clear();
+
+    for (int cutMarkDb = 0; cutMarkDb <= 24; cutMarkDb += 6)
+    {
+        const auto y = plot.getY() + (static_cast<float> (cutMarkDb) / maxCutDb) * geometry.half;
+        auto& label = staticLabels.cutScale.emplace_back();
+        layOutText (label.glyphs, label.origin, labelFont,
+                    cutMarkDb == 0 ? juce::String ("0") : "-" + juce::String (cutMarkDb),
+                    {plot.getX() - 38.0f, y - 7.0f, 33.0f, 14.0f}, juce::Justification::centredRight);
+    }
+
+    for (int levelMarkDb = 0; levelMarkDb >= -60; levelMarkDb -= 12)
+    {
+        const auto y = bottom - ((static_cast<float> (levelMarkDb) + 60.0f) / 60.0f) * geometry.half;
+        auto& label = staticLabels.dimLabels.emplace_back();
+        layOutText (label.glyphs, label.origin, labelFont, juce::String (levelMarkDb),
+                    {plot.getRight() + 5.0f, y - 7.0f, 33.0f, 14.0f}, juce::Justification::centredLeft);
+    }
+
+    for (const int hz : {50, 100, 200, 500, 1000, 2000, 5000, 10000})
+    {
+        const auto x = frequencyLabelX (geometry, static_cast<float> (hz));
+        auto& label = staticLabels.dimLabels.emplace_back();
+        layOutText (label.glyphs, label.origin, labelFont, frequencyLabel (hz),
+                    {x - 20.0f, bottom + 1.0f, 40.0f, 14.0f}, juce::Justification::centred);
+    }
+
+    layOutTag (staticLabels.cutTag, labelFont, "RECORTE dB", {plot.getX() + 6.0f, 13.0f, 120.0f, 15.0f}, false);
+    layOutTag (staticLabels.sidechainTag, labelFont, "SIDECHAIN dBFS",
+               {plot.getX() + 6.0f, bottom - 19.0f, 160.0f, 15.0f}, false);
+    return staticLabels;
+}
+
+const GougeSpectrumDisplay::Tag& GougeSpectrumDisplay::headlineTagFor (const juce::String& text, const juce::Font& font,
+                                                                       juce::Rectangle<float> box)
+{
+    if (text != headline.text || font != headline.font || box != headline.box)
+    {
+        headline.text = text;
+        headline.font = font;
+        headline.box = box;
+        layOutTag (headline.tag, font, text, box, true);
+    }
+
+    return headline.tag;
+}
+
 void GougeSpectrumDisplay::paint (juce::Graphics& g)
 {
     const auto geometry = plotGeometryFor (static_cast<float> (getWidth()), static_cast<float> (getHeight()));
@@ -131,10 +215,10 @@ void GougeSpectrumDisplay::paint (juce::Graphics& g)
     const auto half = geometry.half;
     const auto top = plot.getY();
     const auto bottom = plot.getBottom();
+    const auto& labels = staticLabelsForCurrentSize();
 
     g.setColour (displayBackground);
     g.fillRoundedRectangle (getLocalBounds().toFloat(), 6.0f);
-    g.setFont (labelFont);
 
     for (int cutMarkDb = 0; cutMarkDb <= 24; cutMarkDb += 6)
     {
@@ -143,9 +227,7 @@ void GougeSpectrumDisplay::paint (juce::Graphics& g)
         drawGridLine (g, plot, y);
 
         g.setColour (Palette::accent.withAlpha (0.9f));
-        g.drawText (cutMarkDb == 0 ? juce::String ("0") : "-" + juce::String (cutMarkDb),
-                    juce::Rectangle<float> (plot.getX() - 38.0f, y - 7.0f, 33.0f, 14.0f),
-                    juce::Justification::centredRight, true);
+        drawPlacedText (g, labels.cutScale[static_cast<size_t> (cutMarkDb / 6)]);
     }
 
     for (int levelMarkDb = 0; levelMarkDb >= -60; levelMarkDb -= 12)
@@ -160,8 +242,7 @@ void GougeSpectrumDisplay::paint (juce::Graphics& g)
         }
 
         g.setColour (Palette::textDim);
-        g.drawText (juce::String (levelMarkDb), juce::Rectangle<float> (plot.getRight() + 5.0f, y - 7.0f, 33.0f, 14.0f),
-                    juce::Justification::centredLeft, true);
+        drawPlacedText (g, labels.dimLabels[static_cast<size_t> (-levelMarkDb / 12)]);
     }
 
     for (int band = 0; band < gouge::numBands; ++band)
@@ -196,30 +277,26 @@ void GougeSpectrumDisplay::paint (juce::Graphics& g)
     g.setColour (Palette::textDim.withAlpha (0.5f));
     drawGridLine (g, plot, geometry.centreY());
 
-    g.setFont (labelFont);
     g.setColour (Palette::textDim);
 
-    for (const int hz : {50, 100, 200, 500, 1000, 2000, 5000, 10000})
-    {
-        const auto x = frequencyLabelX (geometry, static_cast<float> (hz));
-        g.drawText (frequencyLabel (hz), juce::Rectangle<float> (x - 20.0f, bottom + 1.0f, 40.0f, 14.0f),
-                    juce::Justification::centred, true);
-    }
+    for (size_t label = numLevelMarks; label < labels.dimLabels.size(); ++label)
+        drawPlacedText (g, labels.dimLabels[label]);
 
-    drawTag (g, labelFont, "RECORTE dB", {plot.getX() + 6.0f, 13.0f, 120.0f, 15.0f}, Palette::accent, false);
-    drawTag (g, labelFont, "SIDECHAIN dBFS", {plot.getX() + 6.0f, bottom - 19.0f, 160.0f, 15.0f}, Palette::textDim,
-             false);
+    drawTag (g, labels.cutTag, Palette::accent);
+    drawTag (g, labels.sidechainTag, Palette::textDim);
 
     const auto headlineFont = labelFont.withHeight (labelFont.getHeight() + 1.0f);
     const juce::Rectangle<float> headlineBox{plot.getRight() - 6.0f - 400.0f, 13.0f, 400.0f, 15.0f};
 
     if (hoverBand >= 0)
-        drawTag (g, headlineFont,
-                 SpectrumDisplayText::hoverReadout (hoverBand, bandCutDb[hoverBand], bandLevelDb[hoverBand]),
-                 headlineBox, Palette::text, true);
+        drawTag (
+            g,
+            headlineTagFor (SpectrumDisplayText::hoverReadout (hoverBand, bandCutDb[hoverBand], bandLevelDb[hoverBand]),
+                            headlineFont, headlineBox),
+            Palette::text);
     else
-        drawTag (g, headlineFont, SpectrumDisplayText::largestCutHeadline (bandCutDb), headlineBox, Palette::accent,
-                 true);
+        drawTag (g, headlineTagFor (SpectrumDisplayText::largestCutHeadline (bandCutDb), headlineFont, headlineBox),
+                 Palette::accent);
 
     if (! sidechainActive)
     {

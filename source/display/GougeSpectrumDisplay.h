@@ -4,6 +4,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <vector>
+
 /** The live view of the 32 bands: cuts hanging from the top, sidechain levels rising from the bottom.
     A passive view: the owner writes the public fields and calls repaint(); only the mouse handlers
     change the hovered band. */
@@ -44,7 +46,50 @@ public:
     juce::Font labelFont{juce::FontOptions (12.0f)}; // scales, labels and tags; the owner sets it once
 
 private:
+    /** Text laid out as Graphics::drawText lays it out, drawn later at the same place. */
+    struct PlacedText
+    {
+        juce::GlyphArrangement glyphs;
+        juce::Point<float> origin;
+    };
+
+    /** A label on a dark pill: the pill's rectangle and its centred text. */
+    struct Tag
+    {
+        juce::Rectangle<float> pill;
+        PlacedText text;
+    };
+
+    /** The labels that change only with the size or the font, laid out once for both. */
+    struct StaticLabels
+    {
+        int width = -1, height = -1;
+        juce::Font font{juce::FontOptions{}};
+        std::vector<PlacedText> cutScale;  // drawn in the accent colour
+        std::vector<PlacedText> dimLabels; // sidechain scale and frequencies, in the dim text colour
+        Tag cutTag, sidechainTag;
+    };
+
+    /** The headline tag, laid out again only when its text, font or box changes. */
+    struct HeadlineLayout
+    {
+        juce::String text;
+        juce::Font font{juce::FontOptions{}};
+        juce::Rectangle<float> box;
+        Tag tag;
+    };
+
+    static void layOutTag (Tag& tag, const juce::Font& font, const juce::String& text, juce::Rectangle<float> box,
+                           bool anchorRight);
+    static void drawPlacedText (juce::Graphics& g, const PlacedText& text);
+    static void drawTag (juce::Graphics& g, const Tag& tag, juce::Colour textColour);
+
+    const StaticLabels& staticLabelsForCurrentSize();
+    const Tag& headlineTagFor (const juce::String& text, const juce::Font& font, juce::Rectangle<float> box);
+
     int hoverBand = -1;
+    StaticLabels staticLabels;
+    HeadlineLayout headline;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GougeSpectrumDisplay)
 };

@@ -392,32 +392,48 @@ void VornikGougeEditor::paintFooter (juce::Graphics& g) const
 
 void VornikGougeEditor::timerCallback()
 {
-    float levels[gouge::numBands];
-    float cuts[gouge::numBands];
+    // The views repaint only when what they show changed: a display or meter at rest costs nothing.
+    bool displayChanged = false;
 
     for (size_t band = 0; band < (size_t)gouge::numBands; ++band)
     {
-        levels[band] = processorRef.bandLevelDb[band].load();
-        cuts[band] = processorRef.bandCutDb[band].load();
+        const auto levelDb = processorRef.bandLevelDb[band].load();
+        const auto cutDb = processorRef.bandCutDb[band].load();
+        displayChanged = displayChanged || ! juce::exactlyEqual (levelDb, spectrumDisplay.bandLevelDb[band]) ||
+                         ! juce::exactlyEqual (cutDb, spectrumDisplay.bandCutDb[band]);
+        spectrumDisplay.bandLevelDb[band] = levelDb;
+        spectrumDisplay.bandCutDb[band] = cutDb;
     }
-
-    std::copy (std::begin (levels), std::end (levels), std::begin (spectrumDisplay.bandLevelDb));
-    std::copy (std::begin (cuts), std::end (cuts), std::begin (spectrumDisplay.bandCutDb));
 
     // Each limit goes to its own field: a swapped pair would shade the wrong bands.
     const auto highFreqHz = processorRef.parameters.getRawParameterValue (ParameterIds::highFreq)->load();
     const auto lowFreqHz = processorRef.parameters.getRawParameterValue (ParameterIds::lowFreq)->load();
+    const auto sidechainActive = processorRef.sidechainActive.load();
+    displayChanged = displayChanged || ! juce::exactlyEqual (lowFreqHz, spectrumDisplay.lowFreqHz) ||
+                     ! juce::exactlyEqual (highFreqHz, spectrumDisplay.highFreqHz) ||
+                     sidechainActive != spectrumDisplay.sidechainActive;
     spectrumDisplay.lowFreqHz = lowFreqHz;
     spectrumDisplay.highFreqHz = highFreqHz;
+    spectrumDisplay.sidechainActive = sidechainActive;
 
-    spectrumDisplay.sidechainActive = processorRef.sidechainActive.load();
-    spectrumDisplay.repaint();
+    if (displayChanged)
+        spectrumDisplay.repaint();
 
     const auto peakDb = processorRef.outputPeakDb.load();
-    ladderMeter.meterLevelDb = peakDb;
-    ladderMeter.repaint();
-    vuArc.meterLevelDb = peakDb;
-    vuArc.repaint();
 
-    bypassButton.repaint();
+    if (! juce::exactlyEqual (peakDb, ladderMeter.meterLevelDb) || ! juce::exactlyEqual (peakDb, vuArc.meterLevelDb))
+    {
+        ladderMeter.meterLevelDb = peakDb;
+        ladderMeter.repaint();
+        vuArc.meterLevelDb = peakDb;
+        vuArc.repaint();
+    }
+
+    // While not bypassed the switch's light pulses, so it changes every tick; the light sits in the
+    // switch's left square, and the label beside it stays as it is.
+    if (! bypassButton.getToggleState())
+    {
+        const auto side = juce::jmin (bypassButton.getWidth(), bypassButton.getHeight());
+        bypassButton.repaint (0, 0, side, bypassButton.getHeight());
+    }
 }

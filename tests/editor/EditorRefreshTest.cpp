@@ -189,3 +189,74 @@ TEST_F (EditorRefreshTest, ATickRepaintsTheLiveViewsButNotTheWindow)
     editor->removeChildComponent (&knobPanelSpy);
     editor->removeFromDesktop();
 }
+
+TEST_F (EditorRefreshTest, ATickRepaintsTheDisplayAndMetersOnlyWhenTheirSnapshotChanged)
+{
+    editor->addToDesktop (0);
+    editor->setVisible (true);
+    runBlocks (processor, 40);
+    editortest::pumpMessages (60);
+    Access::stopTimer (*editor);
+    editor->getPeer()->performAnyPendingRepaintsNow();
+
+    struct PaintSpy final : juce::Component
+    {
+        void paint (juce::Graphics&) override { ++paints; }
+        int paints = 0;
+    };
+
+    // Transparent spies over each view see a repaint of that view's region.
+    PaintSpy displaySpy, ladderSpy, vuSpy;
+    const std::pair<PaintSpy*, juce::Component*> spiedViews[] = {{&displaySpy, &Access::display (*editor)},
+                                                                 {&ladderSpy, &Access::ladderMeter (*editor)},
+                                                                 {&vuSpy, &Access::vuArc (*editor)}};
+    for (auto [spy, view] : spiedViews)
+    {
+        spy->setInterceptsMouseClicks (false, false);
+        editor->addAndMakeVisible (*spy);
+        spy->setBounds (editor->getLocalArea (view->getParentComponent(), view->getBounds()));
+    }
+
+    // A control spy over the knob panel tells a repaint of the whole window (a late exposure event
+    // from the X server) from one the tick asked for.
+    PaintSpy controlSpy;
+    controlSpy.setInterceptsMouseClicks (false, false);
+    editor->addAndMakeVisible (controlSpy);
+    controlSpy.setBounds (Access::knobPanel (*editor));
+
+    const auto repaintsAfterATick = [&]
+    {
+        for (auto* spy : {&displaySpy, &ladderSpy, &vuSpy, &controlSpy})
+            spy->paints = 0;
+
+        Access::tick (*editor);
+        // Pumping lets the window finish its previous frame before it paints the next one.
+        editortest::pumpMessages (80);
+        editor->getPeer()->performAnyPendingRepaintsNow();
+        return std::tuple (displaySpy.paints, ladderSpy.paints, vuSpy.paints);
+    };
+
+    repaintsAfterATick();
+
+    // An unchanged snapshot stays unchanged, so a tick seen through a whole-window repaint is run again.
+    auto unchangedTickRepaints = repaintsAfterATick();
+    for (int attempt = 0; attempt < 5 && controlSpy.paints > 0; ++attempt)
+        unchangedTickRepaints = repaintsAfterATick();
+
+    EXPECT_EQ (unchangedTickRepaints, std::tuple (0, 0, 0)) << "an unchanged snapshot repaints nothing";
+
+    runBlocks (processor, 4);
+    const auto [displayPaints, ladderPaints, vuPaints] = repaintsAfterATick();
+    EXPECT_GT (displayPaints, 0);
+    EXPECT_GT (ladderPaints, 0);
+    EXPECT_GT (vuPaints, 0);
+    expectDisplayShowsTheSnapshot();
+
+    // A frequency limit alone changes what the display shades, so it repaints the display.
+    setParameter (ParameterIds::lowFreq, 700.0f);
+    EXPECT_GT (std::get<0> (repaintsAfterATick()), 0);
+
+    for (auto* spy : {&displaySpy, &ladderSpy, &vuSpy, &controlSpy})
+        editor->removeChildComponent (spy);
+    editor->removeFromDesktop();
+}

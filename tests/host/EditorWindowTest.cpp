@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "support/RealTimeAudioThread.h"
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -117,53 +119,6 @@ int countCutBarPixels (const juce::Image& shot)
     return count;
 }
 
-/** Plays main noise and a loud 120 Hz sidechain tone through the plug-in at real-time pace. */
-class AudioThread
-{
-public:
-    explicit AudioThread (juce::AudioPluginInstance& pluginToRun)
-        : plugin (pluginToRun)
-    {
-        thread = std::thread (
-            [this]
-            {
-                juce::AudioBuffer<float> buffer (4, blockSize);
-                juce::MidiBuffer midi;
-                juce::Random random (11);
-                double phase = 0.0;
-                const auto blockDuration = std::chrono::microseconds ((long)(1.0e6 * blockSize / sampleRate));
-                auto next = std::chrono::steady_clock::now();
-
-                while (! stopRequested.load())
-                {
-                    for (int sample = 0; sample < blockSize; ++sample)
-                    {
-                        const auto tone = 0.7f * (float)std::sin (phase);
-                        phase += juce::MathConstants<double>::twoPi * 120.0 / sampleRate;
-                        buffer.setSample (0, sample, 0.2f * (random.nextFloat() - 0.5f));
-                        buffer.setSample (1, sample, 0.2f * (random.nextFloat() - 0.5f));
-                        buffer.setSample (2, sample, tone);
-                        buffer.setSample (3, sample, tone);
-                    }
-
-                    plugin.processBlock (buffer, midi);
-                    next += blockDuration;
-                    std::this_thread::sleep_until (next);
-                }
-            });
-    }
-
-    ~AudioThread()
-    {
-        stopRequested.store (true);
-        thread.join();
-    }
-
-private:
-    juce::AudioPluginInstance& plugin;
-    std::atomic<bool> stopRequested{false};
-    std::thread thread;
-};
 
 class EditorWindow : public ::testing::Test
 {
@@ -221,7 +176,7 @@ TEST_F (EditorWindow, TheHostedEditorShowsLiveCutsAtItsThreeSizes)
     plugin->prepareToPlay (sampleRate, blockSize);
 
     {
-        AudioThread audio (*plugin);
+        gouge::test::RealTimeAudioThread audio (*plugin, sampleRate, blockSize, 11);
         std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
         ASSERT_NE (editor, nullptr);
         EXPECT_EQ (editor->getWidth(), 1000);

@@ -10,6 +10,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "support/RealTimeAudioThread.h"
+
 #include <X11/Xlib.h>
 #include <sys/resource.h>
 
@@ -88,53 +90,6 @@ std::pair<double, double> measureMessageThread (double seconds)
     return {threadCpuSeconds() - cpuStart, millisecondsSince (wallStart) / 1000.0};
 }
 
-/** Main noise and a loud 120 Hz sidechain tone through the plug-in at real-time pace. */
-class AudioThread
-{
-public:
-    explicit AudioThread (juce::AudioPluginInstance& pluginToRun)
-        : plugin (pluginToRun)
-    {
-        thread = std::thread (
-            [this]
-            {
-                juce::AudioBuffer<float> buffer (4, blockSize);
-                juce::MidiBuffer midi;
-                juce::Random random (5);
-                double phase = 0.0;
-                const auto blockDuration = std::chrono::microseconds ((long)(1.0e6 * blockSize / sampleRate));
-                auto next = std::chrono::steady_clock::now();
-
-                while (! stopRequested.load())
-                {
-                    for (int sample = 0; sample < blockSize; ++sample)
-                    {
-                        const auto tone = 0.7f * (float)std::sin (phase);
-                        phase += juce::MathConstants<double>::twoPi * 120.0 / sampleRate;
-                        buffer.setSample (0, sample, 0.2f * (random.nextFloat() - 0.5f));
-                        buffer.setSample (1, sample, 0.2f * (random.nextFloat() - 0.5f));
-                        buffer.setSample (2, sample, tone);
-                        buffer.setSample (3, sample, tone);
-                    }
-
-                    plugin.processBlock (buffer, midi);
-                    next += blockDuration;
-                    std::this_thread::sleep_until (next);
-                }
-            });
-    }
-
-    ~AudioThread()
-    {
-        stopRequested.store (true);
-        thread.join();
-    }
-
-private:
-    juce::AudioPluginInstance& plugin;
-    std::atomic<bool> stopRequested{false};
-    std::thread thread;
-};
 
 std::unique_ptr<juce::AudioPluginInstance> loadAndPrepare (juce::AudioPluginFormatManager& formats,
                                                            const juce::PluginDescription& description, double& loadMs,
@@ -197,7 +152,7 @@ int run (double measureSeconds)
     if (plugin == nullptr)
         return 1;
 
-    AudioThread audio (*plugin);
+    gouge::test::RealTimeAudioThread audio (*plugin, sampleRate, blockSize, 5);
     auto* messageManager = juce::MessageManager::getInstance();
 
     // Baseline: the same host and audio without the editor.

@@ -147,13 +147,15 @@ void VornikGougeProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
         return;
 
     // A host that hands fewer channels than its layout promises must not make us read past the buffer.
-    const auto busFits = [&buffer] (const Bus* bus, int busIndex, const AudioProcessor& processor) {
+    const auto inputBusFits = [this, &buffer] (int busIndex)
+    {
+        const auto* bus = getBus (true, busIndex);
         return bus != nullptr
-               && processor.getChannelIndexInProcessBlockBuffer (true, busIndex, 0) + bus->getNumberOfChannels()
+               && getChannelIndexInProcessBlockBuffer (true, busIndex, 0) + bus->getNumberOfChannels()
                       <= buffer.getNumChannels();
     };
 
-    if (! busFits (getBus (true, 0), 0, *this))
+    if (! inputBusFits (0))
         return;
 
     auto mainBus = getBusBuffer (buffer, true, 0);
@@ -175,7 +177,7 @@ void VornikGougeProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     if (getBusCount (true) > 1)
     {
         const auto* sidechainBus = getBus (true, 1);
-        if (sidechainBus->isEnabled() && busFits (sidechainBus, 1, *this))
+        if (sidechainBus->isEnabled() && inputBusFits (1))
         {
             const auto sidechain = getBusBuffer (buffer, true, 1);
             if (sidechain.getNumChannels() >= 1)

@@ -7,19 +7,21 @@
 //
 // The output is deterministic, so the pictures can be regenerated and compared.
 
+#include "style/Palette.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 #include <iostream>
 
 namespace
 {
-// The palette of the plug-in's look and feel (the editor's accents).
+// The editor's accents, and the fixed colours of the plug-in's palette.
 const juce::Colour accentLight{0xffe6a8ff};
 const juce::Colour accentDeep{0xff9b5cff};
 const juce::Colour accentMid{0xffc08cff};
-const juce::Colour background{0xff06070d};
-const juce::Colour panel{0xff0d0f18};
-const juce::Colour textDim{0xff7a87a3};
+using Palette::background;
+using Palette::panel;
+using Palette::textDim;
 
 juce::Image drawWordmark (const juce::File& boldFontFile)
 {

@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
 # Builds the tests with sanitizers, each mode in its own build folder, and runs them in a private
-# Xvfb display. The sanitizers instrument the project's own code (the plug-in's sources, the engine,
-# the test programs) and its runtime watches every allocation and thread of the process; JUCE is
-# compiled as in the Release build, so its objects come from the compiler cache. (scripts/fuzz.sh
-# builds everything, JUCE included, with AddressSanitizer.)
-#   scripts/sanitize.sh asan   AddressSanitizer + UndefinedBehaviorSanitizer: every test (build-asan/)
-#   scripts/sanitize.sh tsan   ThreadSanitizer: the threaded stress tests (build-tsan/)
+# Xvfb display.
+#   scripts/sanitize.sh asan   AddressSanitizer + UndefinedBehaviorSanitizer: every test (build-asan/).
+#                              They instrument the project's own code (the plug-in's sources, the
+#                              engine, the test programs) and their runtime watches every allocation
+#                              of the process; JUCE is compiled as in the Release build, so its
+#                              objects come from the compiler cache.
+#   scripts/sanitize.sh tsan   ThreadSanitizer: the threaded stress tests (build-tsan/). It only sees
+#                              the synchronisation of code it instruments, so everything is compiled
+#                              with it, JUCE included (the first build takes 15 minutes or more on 2 cores).
+# (scripts/fuzz.sh builds everything, JUCE included, with AddressSanitizer.)
 # Extra arguments go to CTest, e.g. scripts/sanitize.sh asan -R Stress.
 set -euo pipefail
 repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -17,12 +21,14 @@ case "$mode" in
     asan)
         build="$repo/build-asan"
         flags="-fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=undefined,float-cast-overflow -fno-omit-frame-pointer -g"
+        everywhere=""
         targets=(gouge_engine_tests gouge_plugin_tests gouge_host_tests gouge_stress_tests)
         ctest_filter=()
         ;;
     tsan)
         build="$repo/build-tsan"
-        flags="-fsanitize=thread -fno-omit-frame-pointer -g"
+        flags=""
+        everywhere="-fsanitize=thread -fno-omit-frame-pointer -g"
         targets=(gouge_stress_tests)
         # The stress tests that drive one plug-in from several threads at once.
         ctest_filter=(-R "StressThreads")
@@ -37,7 +43,9 @@ esac
 
 # The bundle step loads the sanitized plug-in into JUCE's plain helper program: let its runtime start late.
 export ASAN_OPTIONS="verify_asan_link_order=0:detect_leaks=0"
-cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DGOUGE_SANITIZE_FLAGS="$flags"
+cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DGOUGE_SANITIZE_FLAGS="$flags" \
+    -DCMAKE_C_FLAGS="$everywhere" -DCMAKE_CXX_FLAGS="$everywhere" -DCMAKE_EXE_LINKER_FLAGS="$everywhere" \
+    -DCMAKE_SHARED_LINKER_FLAGS="$everywhere" -DCMAKE_MODULE_LINKER_FLAGS="$everywhere"
 cmake --build "$build" -j 2 --target "${targets[@]}"
 
 export ASAN_OPTIONS="detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1:suppressions=$suppressions/asan.supp"

@@ -101,8 +101,13 @@ test::RealtimeCounts HostedPlugin::process (juce::AudioBuffer<float>& buffer)
 
     ledger.hostLocks += counts.locks - counts.libraryLocks;
 
-    // One lock inside the plug-in, its wrapper's callback lock, is the framework's and expected.
-    const std::int64_t wrapperLocks = test::locksAreCounted() ? 1 : 0;
+    // One lock inside the plug-in, its wrapper's callback lock, is the framework's and expected:
+    // once per slice, as a block longer than the announced one (or than 1024 samples when none
+    // was announced) runs in slices of that length.
+    const int announced = instance->getBlockSize();
+    const int sliceLength = announced > 0 ? announced : 1024;
+    const int slices = std::max (1, (buffer.getNumSamples() + sliceLength - 1) / sliceLength);
+    const std::int64_t wrapperLocks = test::locksAreCounted() ? slices : 0;
     std::int64_t unexpectedLocks = 0;
     if (withParameterChanges)
     {
@@ -129,7 +134,7 @@ std::string HostedPlugin::describeLastUnsafeBlock() const
 {
     std::ostringstream text;
     text << "processBlock made " << lastUnsafeCounts.allocations << " allocations, " << lastUnsafeCounts.deallocations
-         << " deallocations, " << lastUnsafeCounts.libraryLocks << " locks inside the plug-in (one is the wrapper's), "
+         << " deallocations, " << lastUnsafeCounts.libraryLocks << " locks inside the plug-in (one per slice is the wrapper's), "
          << lastUnsafeCounts.locks - lastUnsafeCounts.libraryLocks << " in the host"
          << (lastUnsafeHadParameterChanges ? " (with parameter changes)" : "");
     return text.str();

@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <iostream>
 #include <random>
 
@@ -95,10 +94,6 @@ TEST_F (StressRates, VaryingBlocksGiveTheSameOutputAsFixedOnes)
 // such blocks (see the plug-in tests); through the wrapper this runs only on request.
 TEST_F (StressRates, BlocksLargerThanAnnouncedGiveTheSameOutput)
 {
-    if (std::getenv ("GOUGE_STRESS_OVERSIZED_BLOCKS") == nullptr)
-        GTEST_SKIP() << "the framework's VST3 wrapper overruns its scratch buffer on blocks larger than announced; "
-                        "set GOUGE_STRESS_OVERSIZED_BLOCKS=1 to run this";
-
     int index = 0;
     const int oversized[] = {257, 1024, 8192, 300, 4096, 1};
     expectSameOutputAsFixedBlocks (plugin, "blocks larger than the announced 256", 48000.0, 256,

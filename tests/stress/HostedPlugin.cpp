@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <sstream>
+#include <utility>
 
 namespace gouge::stress
 {
@@ -90,6 +91,17 @@ test::RealtimeCounts HostedPlugin::process (juce::AudioBuffer<float>& buffer)
         const test::RealtimeGuard guard;
         instance->processBlock (buffer, midi);
         counts = guard.getCounts();
+    }
+
+    // Under a sanitizer, whose hooks see no caller, the dynamic loader's lazy set-up of the
+    // plug-in's thread-local storage (in the first block a thread runs) cannot be told apart from
+    // the plug-in's own allocations: there, that first block's allocations are booked to the
+    // loader. The plain build tells them apart exactly.
+    thread_local bool threadHasProcessed = false;
+    if (! std::exchange (threadHasProcessed, true) && ! test::allocationsAreInterposed())
+    {
+        counts.loaderAllocations += counts.allocations;
+        counts.allocations = 0;
     }
 
     auto& ledger = RealtimeLedger::get();

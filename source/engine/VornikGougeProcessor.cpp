@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 namespace
@@ -22,7 +23,8 @@ std::unique_ptr<juce::AudioParameterFloat> makeFloatParameter (const char* id, c
 // Shapes far beyond any state we write (about 450 bytes, a dozen tags, 21 attributes) are
 // refused before the framework's XML parser sees them: it recurses once per nesting level
 // (a deep block overflows the stack), its time grows faster than the size with depth and
-// attribute count, and invalid UTF-8 can send it into an endless loop.
+// attribute count, and a processing instruction ("<?...?>") inside an element followed by
+// text sends it into an endless loop.
 constexpr int maxStateTags = 128;
 constexpr int maxStateAttributes = 512;
 
@@ -55,6 +57,17 @@ bool isWellFormedUtf8 (const unsigned char* text, int numBytes)
     return true;
 }
 
+/** Whether "<?" appears anywhere but in the declaration leading the text (after white space only). */
+bool hasInstructionBeyondTheDeclaration (std::string_view text)
+{
+    const auto first = text.find ("<?");
+    if (first == std::string_view::npos)
+        return false;
+
+    const bool firstLeads = text.find_first_not_of (" \t\r\n") == first;
+    return ! firstLeads || text.find ("<?", first + 2) != std::string_view::npos;
+}
+
 bool isPlausibleStateBlock (const void* data, int sizeInBytes)
 {
     if (data == nullptr || sizeInBytes <= 8 || sizeInBytes > VornikGougeProcessor::maxStateBytes)
@@ -68,7 +81,8 @@ bool isPlausibleStateBlock (const void* data, int sizeInBytes)
     // The text the framework reads: after the 8-byte header, up to the stored length.
     const auto storedLength = (int) juce::ByteOrder::littleEndianInt (bytes + 4);
     const int textLength = juce::jlimit (0, sizeInBytes - 8, storedLength);
-    return isWellFormedUtf8 (reinterpret_cast<const unsigned char*> (bytes + 8), textLength);
+    return isWellFormedUtf8 (reinterpret_cast<const unsigned char*> (bytes + 8), textLength)
+           && ! hasInstructionBeyondTheDeclaration ({ bytes + 8, (std::size_t) textLength });
 }
 } // namespace
 

@@ -231,6 +231,28 @@ TEST_F (StateFixture, InvalidUtf8InAStateIsRefusedInsteadOfHangingTheParser)
     expectUnchanged ("a state with invalid UTF-8");
 }
 
+TEST_F (StateFixture, AProcessingInstructionInsideAnElementIsRefusedInsteadOfHangingTheParser)
+{
+    // Found by fuzzing: the framework's XML parser skips "<?...?>" as white space, rolls back
+    // before it to read the text that follows, and so loops forever on well-formed UTF-8.
+    const juce::String declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    const char* const shapes[] = { "<PARAMETERS><?x?>0</PARAMETERS>",
+                                   "<PARAMETERS><PARAM id=\"amount\" value=\"5.0\"/> <?xml?>text</PARAMETERS>",
+                                   "<?x?><PARAMETERS><PARAM id=\"amount\" value=\"5.0\"/></PARAMETERS>" };
+
+    for (const auto* shape : shapes)
+    {
+        const auto block = blockAround (declaration + shape);
+        processor.setStateInformation (block.getData(), (int) block.getSize());
+        expectUnchanged (shape);
+    }
+
+    // The declaration alone, as every state we write begins, is still read.
+    const auto plain = blockAround (declaration + "<PARAMETERS><PARAM id=\"amount\" value=\"5.0\"/></PARAMETERS>");
+    processor.setStateInformation (plain.getData(), (int) plain.getSize());
+    EXPECT_FLOAT_EQ (parameterValue (processor, ParameterIds::amount), 5.0f);
+}
+
 TEST_F (StateFixture, RestoringHostileShapesUnder64KiBStaysCheap)
 {
     // Parse time grows faster than the size with nesting depth and attribute count;

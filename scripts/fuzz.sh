@@ -4,11 +4,13 @@
 # build compiles JUCE again, ten minutes or more on 2 cores).
 #   scripts/fuzz.sh            each target for 600 seconds
 #   scripts/fuzz.sh 60         each target for 60 seconds
+#   scripts/fuzz.sh 600 State  only the targets whose name holds "State"
 # The corpus lives in build-fuzz/corpus/<target>/, seeded with real states written by the
 # processor itself; crashes, leaks, timeouts and slow inputs land in build-fuzz/findings/.
 set -euo pipefail
 repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 seconds="${1:-600}"
+only="${2:-}"
 build="$repo/build-fuzz"
 
 "$repo/scripts/bootstrap.sh"
@@ -24,6 +26,7 @@ names=()
 targets=()
 for source in "$repo"/tests/fuzz/*Fuzzer.cpp; do
     name="$(basename "$source" .cpp)"
+    [[ "$name" == *"$only"* ]] || continue
     names+=("$name")
     targets+=("gouge_fuzz_${name,,}")
 done

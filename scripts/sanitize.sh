@@ -51,7 +51,10 @@ cmake --build "$build" -j 2 --target "${targets[@]}"
 export ASAN_OPTIONS="detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1:suppressions=$suppressions/asan.supp"
 export LSAN_OPTIONS="suppressions=$suppressions/lsan.supp:print_suppressions=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$suppressions/ubsan.supp"
-export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$suppressions/tsan.supp"
+# detect_deadlocks=0: every plug-in instance created on the message thread leaves one JUCE
+# MessageManager::Lock entry mutex destroyed while locked (see tsan.supp); the deadlock detector
+# keeps counting those as held and stops the process once a thread "holds" 64 of them.
+export TSAN_OPTIONS="halt_on_error=1:detect_deadlocks=0:suppressions=$suppressions/tsan.supp"
 
 cd "$build"
 xvfb-run --auto-servernum --server-args="-screen 0 1920x1080x24 -nolisten tcp" \

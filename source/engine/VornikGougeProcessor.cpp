@@ -269,13 +269,19 @@ void VornikGougeProcessor::setStateInformation (const void* data, int sizeInByte
 
     // The framework resets a parameter that the new tree lacks to its default; a state
     // without some parameters (an older or partial one) must leave them as they are.
+    // A value that is not a finite number ("nan", "inf") would pass the framework's range
+    // clamp untouched and reach the audio, so such a value also leaves its parameter as it is.
     auto newState = juce::ValueTree::fromXml (*xml);
     for (const auto* parameter : parameters.processor.getParameters())
     {
         const auto& id = dynamic_cast<const juce::RangedAudioParameter&> (*parameter).getParameterID();
-        if (! newState.getChildWithProperty ("id", id).isValid())
-            newState.appendChild (juce::ValueTree ("PARAM", { { "id", id }, { "value", parameters.getRawParameterValue (id)->load() } }),
-                                  nullptr);
+        const auto current = parameters.getRawParameterValue (id)->load();
+        auto saved = newState.getChildWithProperty ("id", id);
+
+        if (! saved.isValid())
+            newState.appendChild (juce::ValueTree ("PARAM", { { "id", id }, { "value", current } }), nullptr);
+        else if (! std::isfinite (static_cast<double> (saved.getProperty ("value"))))
+            saved.setProperty ("value", current, nullptr);
     }
 
     parameters.replaceState (newState);

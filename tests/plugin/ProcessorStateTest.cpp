@@ -95,6 +95,30 @@ TEST_F (StateFixture, ForeignRootWithKnownChildrenSetsThoseAndKeepsTheRest)
     EXPECT_FLOAT_EQ (parameterValue (processor, ParameterIds::amount), 42.0f);
 }
 
+TEST_F (StateFixture, AValueThatIsNotAFiniteNumberLeavesItsParameterAsItIs)
+{
+    // The framework's range clamp lets NaN through: such a value once left bypass at NaN.
+    const char* const badValues[] = { "nan", "-nan", "nan1.0", "inf", "-inf", "1e999" };
+
+    for (const auto* bad : badValues)
+    {
+        for (const auto* id : { ParameterIds::bypass, ParameterIds::amount, ParameterIds::lowFreq })
+        {
+            const auto block = blockAround (juce::String (R"(<PARAMETERS><PARAM id="mix" value="30"/><PARAM id=")") + id
+                                            + R"(" value=")" + bad + R"("/></PARAMETERS>)");
+            setParameter (processor, ParameterIds::mix, 100.0f);
+            const auto valueBefore = parameterValue (processor, id);
+            processor.setStateInformation (block.getData(), (int) block.getSize());
+
+            EXPECT_FLOAT_EQ (parameterValue (processor, ParameterIds::mix), 30.0f) << id << " " << bad;
+            EXPECT_EQ (parameterValue (processor, id), valueBefore) << id << " " << bad;
+
+            for (auto* parameter : processor.getParameters())
+                EXPECT_TRUE (parameter->getValue() >= 0.0f && parameter->getValue() <= 1.0f) << id << " " << bad;
+        }
+    }
+}
+
 TEST_F (StateFixture, RejectedBlocksChangeNothing)
 {
     juce::MemoryBlock good;

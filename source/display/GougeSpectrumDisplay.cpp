@@ -3,6 +3,7 @@
 #include "display/SpectrumDisplayText.h"
 #include "style/Palette.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -27,16 +28,6 @@ void fillIfNotEmpty (juce::Graphics& g, juce::Rectangle<float> area)
 void drawGridLine (juce::Graphics& g, const juce::Rectangle<float>& plot, float y)
 {
     g.drawHorizontalLine (static_cast<int> (y), plot.getX(), plot.getRight());
-}
-
-/** Lays text out exactly as Graphics::drawText would in the given area, so drawing it later gives the same pixels. */
-void layOutText (juce::GlyphArrangement& glyphs, juce::Point<float>& origin, const juce::Font& font,
-                 const juce::String& text, juce::Rectangle<float> area, juce::Justification justification)
-{
-    glyphs.clear();
-    glyphs.addCurtailedLineOfText (font, text, 0.0f, 0.0f, area.getWidth(), true);
-    glyphs.justifyGlyphs (0, glyphs.getNumGlyphs(), 0.0f, 0.0f, area.getWidth(), area.getHeight(), justification);
-    origin = area.getPosition();
 }
 
 /** The dark pill behind a tag: as wide as the text plus 12, anchored to the box's left or right edge. */
@@ -65,6 +56,50 @@ float frequencyLabelX (const GougeSpectrumDisplay::PlotGeometry& geometry, float
     const auto position = (std::log10 (hz) - std::log10 (25.0f)) / (std::log10 (18000.0f) - std::log10 (25.0f));
     return geometry.plot.getX() + geometry.bandWidth * 0.5f +
            position * (geometry.plot.getWidth() - geometry.bandWidth);
+}
+
+/** The rectangle of a band's sidechain level bar, rising from the bottom of the plot. */
+juce::Rectangle<float> levelBar (const GougeSpectrumDisplay::PlotGeometry& geometry, float x, float barWidth,
+                                 float levelDb)
+{
+    const auto levelFraction = juce::jlimit (0.0f, 1.0f, (levelDb - levelFloorDb) / -levelFloorDb);
+    return {x, geometry.plot.getBottom() - levelFraction * geometry.half, barWidth, levelFraction * geometry.half};
+}
+
+/** The rectangle of a band's cut bar, hanging from the top of the plot. */
+juce::Rectangle<float> cutBar (const GougeSpectrumDisplay::PlotGeometry& geometry, float x, float barWidth,
+                               float cutDb)
+{
+    const auto cutFraction = juce::jlimit (0.0f, 1.0f, cutDb / maxCutDb);
+    return {x, geometry.plot.getY(), barWidth, cutFraction * geometry.half};
+}
+
+/** The whole pixel rows, with one to spare on each side, that an edge moving from a to b can touch. */
+juce::Rectangle<int> rowsBetween (float left, float right, float a, float b)
+{
+    return juce::Rectangle<float>::leftTopRightBottom (left, std::min (a, b), right, std::max (a, b))
+        .getSmallestIntegerContainer()
+        .expanded (1);
+}
+
+/** Adds the pixels whose coverage differs between two fills of the same column: the rows its top
+    edge and its bottom edge sweep, or all of it when it appears or disappears. */
+void addChangedRows (juce::RectangleList<int>& areas, juce::Rectangle<float> before, juce::Rectangle<float> after)
+{
+    if (before == after || (before.isEmpty() && after.isEmpty()))
+        return;
+
+    if (before.isEmpty() || after.isEmpty())
+    {
+        areas.add ((before.isEmpty() ? after : before).getSmallestIntegerContainer().expanded (1));
+        return;
+    }
+
+    if (! juce::exactlyEqual (before.getY(), after.getY()))
+        areas.add (rowsBetween (after.getX(), after.getRight(), before.getY(), after.getY()));
+
+    if (! juce::exactlyEqual (before.getBottom(), after.getBottom()))
+        areas.add (rowsBetween (after.getX(), after.getRight(), before.getBottom(), after.getBottom()));
 }
 
 int bandAtPosition (const GougeSpectrumDisplay::PlotGeometry& geometry, juce::Point<float> position)
@@ -128,20 +163,49 @@ void GougeSpectrumDisplay::mouseExit (const juce::MouseEvent&)
     }
 }
 
+void GougeSpectrumDisplay::layOutText (PlacedText& placed, const juce::Font& font, const juce::String& text,
+                                       juce::Rectangle<float> area, juce::Justification justification)
+{
+    // Laid out exactly as Graphics::drawText would lay it out in the area, so drawing it later gives the same pixels.
+    placed.glyphs.clear();
+    placed.glyphs.addCurtailedLineOfText (font, text, 0.0f, 0.0f, area.getWidth(), true);
+    placed.glyphs.justifyGlyphs (0, placed.glyphs.getNumGlyphs(), 0.0f, 0.0f, area.getWidth(), area.getHeight(),
+                                 justification);
+    placed.origin = area.getPosition();
+    placed.bounds = placed.glyphs.getBoundingBox (0, -1, true)
+                        .translated (placed.origin.x, placed.origin.y)
+                        .getSmallestIntegerContainer()
+                        .expanded (2);
+}
+
 void GougeSpectrumDisplay::layOutTag (Tag& tag, const juce::Font& font, const juce::String& text,
                                       juce::Rectangle<float> box, bool anchorRight)
 {
     tag.pill = tagPill (font, text, box, anchorRight);
-    layOutText (tag.text.glyphs, tag.text.origin, font, text, tag.pill, juce::Justification::centred);
+    layOutText (tag.text, font, text, tag.pill, juce::Justification::centred);
 }
 
 void GougeSpectrumDisplay::drawPlacedText (juce::Graphics& g, const PlacedText& text)
 {
+    // A partial repaint clips to many small strips. Each glyph drawn intersects its shape with the whole
+    // clip, so the clip is first cut down to the text's own bounds, and text outside it is not drawn at all.
+    if (! g.clipRegionIntersects (text.bounds))
+        return;
+
+    const juce::Graphics::ScopedSaveState savedClip (g);
+    g.reduceClipRegion (text.bounds);
     text.glyphs.draw (g, juce::AffineTransform::translation (text.origin));
 }
 
 void GougeSpectrumDisplay::drawTag (juce::Graphics& g, const Tag& tag, juce::Colour textColour)
 {
+    const auto tagBounds = tag.pill.getSmallestIntegerContainer().expanded (1).getUnion (tag.text.bounds);
+    if (! g.clipRegionIntersects (tagBounds))
+        return;
+
+    // As for text: the rounded pill intersects its shape with the clip, so the clip is cut down first.
+    const juce::Graphics::ScopedSaveState savedClip (g);
+    g.reduceClipRegion (tagBounds);
     g.setColour (displayBackground.withAlpha (0.85f));
     g.fillRoundedRectangle (tag.pill, 3.0f);
     g.setColour (textColour);
@@ -167,7 +231,7 @@ const GougeSpectrumDisplay::StaticLabels& GougeSpectrumDisplay::staticLabelsForC
     {
         const auto y = plot.getY() + (static_cast<float> (cutMarkDb) / maxCutDb) * geometry.half;
         auto& label = staticLabels.cutScale.emplace_back();
-        layOutText (label.glyphs, label.origin, labelFont,
+        layOutText (label, labelFont,
                     cutMarkDb == 0 ? juce::String ("0") : "-" + juce::String (cutMarkDb),
                     {plot.getX() - 38.0f, y - 7.0f, 33.0f, 14.0f}, juce::Justification::centredRight);
     }
@@ -176,7 +240,7 @@ const GougeSpectrumDisplay::StaticLabels& GougeSpectrumDisplay::staticLabelsForC
     {
         const auto y = bottom - ((static_cast<float> (levelMarkDb) + 60.0f) / 60.0f) * geometry.half;
         auto& label = staticLabels.dimLabels.emplace_back();
-        layOutText (label.glyphs, label.origin, labelFont, juce::String (levelMarkDb),
+        layOutText (label, labelFont, juce::String (levelMarkDb),
                     {plot.getRight() + 5.0f, y - 7.0f, 33.0f, 14.0f}, juce::Justification::centredLeft);
     }
 
@@ -184,7 +248,7 @@ const GougeSpectrumDisplay::StaticLabels& GougeSpectrumDisplay::staticLabelsForC
     {
         const auto x = frequencyLabelX (geometry, static_cast<float> (hz));
         auto& label = staticLabels.dimLabels.emplace_back();
-        layOutText (label.glyphs, label.origin, labelFont, frequencyLabel (hz),
+        layOutText (label, labelFont, frequencyLabel (hz),
                     {x - 20.0f, bottom + 1.0f, 40.0f, 14.0f}, juce::Justification::centred);
     }
 
@@ -208,6 +272,94 @@ const GougeSpectrumDisplay::Tag& GougeSpectrumDisplay::headlineTagFor (const juc
     return headline.tag;
 }
 
+juce::Rectangle<float> GougeSpectrumDisplay::headlineBox (const PlotGeometry& geometry) noexcept
+{
+    return {geometry.plot.getRight() - 6.0f - 400.0f, 13.0f, 400.0f, 15.0f};
+}
+
+juce::String GougeSpectrumDisplay::headlineText (const float (&cutDb)[gouge::numBands],
+                                                 const float (&levelDb)[gouge::numBands]) const
+{
+    if (hoverBand >= 0)
+        return SpectrumDisplayText::hoverReadout (hoverBand, cutDb[hoverBand], levelDb[hoverBand]);
+
+    return SpectrumDisplayText::largestCutHeadline (cutDb);
+}
+
+juce::RectangleList<int> GougeSpectrumDisplay::areasChangedBy (const Values& next) const
+{
+    juce::RectangleList<int> areas;
+    const auto bounds = getLocalBounds();
+
+    bool shadingChanges = next.sidechainActive != sidechainActive;
+    for (int band = 0; band < gouge::numBands && ! shadingChanges; ++band)
+        shadingChanges = isBandInRange (band, lowFreqHz, highFreqHz) != isBandInRange (band, next.lowFreqHz, next.highFreqHz);
+
+    if (shadingChanges)
+    {
+        areas.add (bounds);
+        return areas;
+    }
+
+    const auto geometry = plotGeometryFor (static_cast<float> (getWidth()), static_cast<float> (getHeight()));
+    const auto barWidth = geometry.bandWidth - 2.0f;
+
+    for (size_t band = 0; band < static_cast<size_t> (gouge::numBands); ++band)
+    {
+        const auto x = geometry.plot.getX() + static_cast<float> (band) * geometry.bandWidth + 1.0f;
+        addChangedRows (areas, levelBar (geometry, x, barWidth, bandLevelDb[band]),
+                        levelBar (geometry, x, barWidth, next.bandLevelDb[band]));
+        addChangedRows (areas, cutBar (geometry, x, barWidth, bandCutDb[band]),
+                        cutBar (geometry, x, barWidth, next.bandCutDb[band]));
+    }
+
+    // The headline's pill is anchored to the right of its box and grows leftwards with its text,
+    // so the whole row up to the box's right edge covers the old pill and the new one.
+    if (headlineText (bandCutDb, bandLevelDb) != headlineText (next.bandCutDb, next.bandLevelDb))
+    {
+        const auto box = headlineBox (geometry);
+        areas.add (juce::Rectangle<float>::leftTopRightBottom (0.0f, box.getY(), box.getRight(), box.getBottom())
+                       .getSmallestIntegerContainer()
+                       .expanded (1));
+    }
+
+    areas.clipTo (bounds);
+    return areas;
+}
+
+void GougeSpectrumDisplay::show (const Values& next)
+{
+    const auto areas = areasChangedBy (next);
+
+    std::copy (std::begin (next.bandLevelDb), std::end (next.bandLevelDb), std::begin (bandLevelDb));
+    std::copy (std::begin (next.bandCutDb), std::end (next.bandCutDb), std::begin (bandCutDb));
+    lowFreqHz = next.lowFreqHz;
+    highFreqHz = next.highFreqHz;
+    sidechainActive = next.sidechainActive;
+
+    for (const auto& area : areas)
+        repaint (area);
+}
+
+void GougeSpectrumDisplay::fillBackground (juce::Graphics& g) const
+{
+    constexpr float cornerRadius = 6.0f;
+    constexpr int rimWidth = 8; // the rounded shape's edges are not quite opaque within a couple of pixels of its sides
+    const auto bounds = getLocalBounds();
+    const auto interior = bounds.reduced (rimWidth);
+    g.setColour (displayBackground);
+
+    // The interior, where a partial repaint usually lies, is a plain rectangle: filling it as one skips
+    // building the rounded shape's edge table, which costs as much as the whole display's height.
+    g.fillRect (interior);
+
+    const juce::Graphics::ScopedSaveState savedClip (g);
+    g.excludeClipRegion (interior);
+
+    if (! g.isClipEmpty())
+        g.fillRoundedRectangle (bounds.toFloat(), cornerRadius);
+}
+
 void GougeSpectrumDisplay::paint (juce::Graphics& g)
 {
     const auto geometry = plotGeometryFor (static_cast<float> (getWidth()), static_cast<float> (getHeight()));
@@ -217,8 +369,7 @@ void GougeSpectrumDisplay::paint (juce::Graphics& g)
     const auto bottom = plot.getBottom();
     const auto& labels = staticLabelsForCurrentSize();
 
-    g.setColour (displayBackground);
-    g.fillRoundedRectangle (getLocalBounds().toFloat(), 6.0f);
+    fillBackground (g);
 
     for (int cutMarkDb = 0; cutMarkDb <= 24; cutMarkDb += 6)
     {
@@ -251,19 +402,20 @@ void GougeSpectrumDisplay::paint (juce::Graphics& g)
         const auto barWidth = geometry.bandWidth - 2.0f;
         const juce::Rectangle<float> column{x, top, barWidth, plot.getHeight()};
 
+        if (! g.clipRegionIntersects (column.getSmallestIntegerContainer()))
+            continue;
+
         if (! isBandInRange (band, lowFreqHz, highFreqHz))
         {
             g.setColour (juce::Colours::black.withAlpha (0.35f));
             fillIfNotEmpty (g, column);
         }
 
-        const auto levelFraction = juce::jlimit (0.0f, 1.0f, (bandLevelDb[band] - levelFloorDb) / -levelFloorDb);
         g.setColour (Palette::textDim.withAlpha (0.75f));
-        fillIfNotEmpty (g, {x, bottom - levelFraction * half, barWidth, levelFraction * half});
+        fillIfNotEmpty (g, levelBar (geometry, x, barWidth, bandLevelDb[band]));
 
-        const auto cutFraction = juce::jlimit (0.0f, 1.0f, bandCutDb[band] / maxCutDb);
         g.setColour (Palette::accent.withAlpha (0.85f));
-        fillIfNotEmpty (g, {x, top, barWidth, cutFraction * half});
+        fillIfNotEmpty (g, cutBar (geometry, x, barWidth, bandCutDb[band]));
 
         if (band == hoverBand && ! column.isEmpty())
         {
@@ -285,18 +437,14 @@ void GougeSpectrumDisplay::paint (juce::Graphics& g)
     drawTag (g, labels.cutTag, Palette::accent);
     drawTag (g, labels.sidechainTag, Palette::textDim);
 
-    const auto headlineFont = labelFont.withHeight (labelFont.getHeight() + 1.0f);
-    const juce::Rectangle<float> headlineBox{plot.getRight() - 6.0f - 400.0f, 13.0f, 400.0f, 15.0f};
-
-    if (hoverBand >= 0)
-        drawTag (
-            g,
-            headlineTagFor (SpectrumDisplayText::hoverReadout (hoverBand, bandCutDb[hoverBand], bandLevelDb[hoverBand]),
-                            headlineFont, headlineBox),
-            Palette::text);
-    else
-        drawTag (g, headlineTagFor (SpectrumDisplayText::largestCutHeadline (bandCutDb), headlineFont, headlineBox),
-                 Palette::accent);
+    const auto box = headlineBox (geometry);
+    if (g.clipRegionIntersects (juce::Rectangle<float>::leftTopRightBottom (0.0f, box.getY(), box.getRight(), box.getBottom())
+                                    .getSmallestIntegerContainer()))
+    {
+        const auto headlineFont = labelFont.withHeight (labelFont.getHeight() + 1.0f);
+        drawTag (g, headlineTagFor (headlineText (bandCutDb, bandLevelDb), headlineFont, box),
+                 hoverBand >= 0 ? Palette::text : Palette::accent);
+    }
 
     if (! sidechainActive)
     {

@@ -7,8 +7,8 @@
 #include <vector>
 
 /** The live view of the 32 bands: cuts hanging from the top, sidechain levels rising from the bottom.
-    A passive view: the owner writes the public fields and calls repaint(); only the mouse handlers
-    change the hovered band. */
+    A passive view: the owner writes the public fields and calls repaint(), or hands new values to
+    show(), which repaints only what they change; only the mouse handlers change the hovered band. */
 class GougeSpectrumDisplay final : public juce::Component, public juce::SettableTooltipClient
 {
 public:
@@ -22,12 +22,31 @@ public:
         float centreY() const noexcept { return plot.getY() + half; }
     };
 
+    /** Everything one refresh hands to the display. */
+    struct Values
+    {
+        float bandLevelDb[gouge::numBands]{};
+        float bandCutDb[gouge::numBands]{};
+        float lowFreqHz = 20.0f;
+        float highFreqHz = 20000.0f;
+        bool sidechainActive = false;
+    };
+
     GougeSpectrumDisplay();
     ~GougeSpectrumDisplay() override;
 
     void mouseMove (const juce::MouseEvent& event) override;
     void mouseExit (const juce::MouseEvent& event) override;
     void paint (juce::Graphics& g) override;
+
+    /** Takes the values to show and repaints only the areas they change. */
+    void show (const Values& next);
+
+    /** Where the pixels can differ between what the display shows now and what it would show with
+        `next`: per band, the rows around the old and the new top of each bar, and the headline's row
+        when its text changes; the whole display when the shaded range or the sidechain state changes.
+        The live values move a few pixels a tick, so this is a small part of the display. */
+    juce::RectangleList<int> areasChangedBy (const Values& next) const;
 
     /** The plot rectangle for a component of the given size, shared by painting and hover tracking. */
     static PlotGeometry plotGeometryFor (float width, float height) noexcept;
@@ -51,6 +70,7 @@ private:
     {
         juce::GlyphArrangement glyphs;
         juce::Point<float> origin;
+        juce::Rectangle<int> bounds; // every pixel the glyphs can touch, drawn or not as the clip allows
     };
 
     /** A label on a dark pill: the pill's rectangle and its centred text. */
@@ -79,9 +99,14 @@ private:
         Tag tag;
     };
 
+    static juce::Rectangle<float> headlineBox (const PlotGeometry& geometry) noexcept;
     static void layOutTag (Tag& tag, const juce::Font& font, const juce::String& text, juce::Rectangle<float> box,
                            bool anchorRight);
     static void drawPlacedText (juce::Graphics& g, const PlacedText& text);
+    static void layOutText (PlacedText& placed, const juce::Font& font, const juce::String& text,
+                            juce::Rectangle<float> area, juce::Justification justification);
+    juce::String headlineText (const float (&cutDb)[gouge::numBands], const float (&levelDb)[gouge::numBands]) const;
+    void fillBackground (juce::Graphics& g) const;
     static void drawTag (juce::Graphics& g, const Tag& tag, juce::Colour textColour);
 
     const StaticLabels& staticLabelsForCurrentSize();

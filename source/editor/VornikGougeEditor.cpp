@@ -5,8 +5,6 @@
 #include "engine/VornikGougeProcessor.h"
 #include "style/Palette.h"
 
-#include <BinaryData.h>
-
 #include <algorithm>
 
 namespace
@@ -127,9 +125,6 @@ VornikGougeEditor::VornikGougeEditor (VornikGougeProcessor& processorToEdit)
     , tooltips (*this)
 {
     setLookAndFeel (&editorLookAndFeel);
-
-    wordmarkImage = juce::ImageCache::getFromMemory (BinaryData::wordmark_png, BinaryData::wordmark_pngSize);
-    dogImage = juce::ImageCache::getFromMemory (BinaryData::dog_png, BinaryData::dog_pngSize);
 
     spectrumDisplay.labelFont = editorLookAndFeel.getMonoFont (13.0f);
     addAndMakeVisible (spectrumDisplay);
@@ -331,7 +326,7 @@ bool VornikGougeEditor::isBackgroundCacheStale (float scale) const
            backgroundCacheAccent != Palette::accent || backgroundCacheAccentDeep != Palette::accentDeep;
 }
 
-void VornikGougeEditor::paintBackground (juce::Graphics& g) const
+void VornikGougeEditor::paintBackground (juce::Graphics& g)
 {
     const auto bounds = getLocalBounds().toFloat();
 
@@ -346,8 +341,10 @@ void VornikGougeEditor::paintBackground (juce::Graphics& g) const
     paintFooter (g);
 }
 
-void VornikGougeEditor::paintTitleRow (juce::Graphics& g) const
+void VornikGougeEditor::paintTitleRow (juce::Graphics& g)
 {
+    const auto& dogImage = titleImages.getDog();
+    const auto& wordmarkImage = titleImages.getWordmark();
     auto row = titleArea.toFloat();
     // Images are drawn with the context's current opacity; the panels leave it faint.
     g.setOpacity (1.0f);
@@ -392,32 +389,20 @@ void VornikGougeEditor::paintFooter (juce::Graphics& g) const
 
 void VornikGougeEditor::timerCallback()
 {
-    // The views repaint only when what they show changed: a display or meter at rest costs nothing.
-    bool displayChanged = false;
+    // The display repaints only what the new values change: a display at rest costs nothing.
+    GougeSpectrumDisplay::Values values;
 
     for (size_t band = 0; band < (size_t)gouge::numBands; ++band)
     {
-        const auto levelDb = processorRef.bandLevelDb[band].load();
-        const auto cutDb = processorRef.bandCutDb[band].load();
-        displayChanged = displayChanged || ! juce::exactlyEqual (levelDb, spectrumDisplay.bandLevelDb[band]) ||
-                         ! juce::exactlyEqual (cutDb, spectrumDisplay.bandCutDb[band]);
-        spectrumDisplay.bandLevelDb[band] = levelDb;
-        spectrumDisplay.bandCutDb[band] = cutDb;
+        values.bandLevelDb[band] = processorRef.bandLevelDb[band].load();
+        values.bandCutDb[band] = processorRef.bandCutDb[band].load();
     }
 
     // Each limit goes to its own field: a swapped pair would shade the wrong bands.
-    const auto highFreqHz = processorRef.parameters.getRawParameterValue (ParameterIds::highFreq)->load();
-    const auto lowFreqHz = processorRef.parameters.getRawParameterValue (ParameterIds::lowFreq)->load();
-    const auto sidechainActive = processorRef.sidechainActive.load();
-    displayChanged = displayChanged || ! juce::exactlyEqual (lowFreqHz, spectrumDisplay.lowFreqHz) ||
-                     ! juce::exactlyEqual (highFreqHz, spectrumDisplay.highFreqHz) ||
-                     sidechainActive != spectrumDisplay.sidechainActive;
-    spectrumDisplay.lowFreqHz = lowFreqHz;
-    spectrumDisplay.highFreqHz = highFreqHz;
-    spectrumDisplay.sidechainActive = sidechainActive;
-
-    if (displayChanged)
-        spectrumDisplay.repaint();
+    values.highFreqHz = processorRef.parameters.getRawParameterValue (ParameterIds::highFreq)->load();
+    values.lowFreqHz = processorRef.parameters.getRawParameterValue (ParameterIds::lowFreq)->load();
+    values.sidechainActive = processorRef.sidechainActive.load();
+    spectrumDisplay.show (values);
 
     const auto peakDb = processorRef.outputPeakDb.load();
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TitleImages.h"
 #include "VornikTooltips.h"
 #include "display/GougeSpectrumDisplay.h"
 #include "display/VornikLadderMeter.h"
@@ -37,15 +38,14 @@ private:
     void timerCallback() override;
     void setupKnob (Knob& knob, const char* parameterId, const juce::String& captionText);
     void registerTips();
-    void paintBackground (juce::Graphics& g) const;
+    void paintBackground (juce::Graphics& g);
     bool isBackgroundCacheStale (float scale) const;
-    void paintTitleRow (juce::Graphics& g) const;
+    void paintTitleRow (juce::Graphics& g);
     void paintFooter (juce::Graphics& g) const;
 
     VornikGougeProcessor& processorRef;
     VornikLookAndFeel editorLookAndFeel;
-    juce::Image wordmarkImage;
-    juce::Image dogImage;
+    TitleImages titleImages;
 
     juce::Rectangle<int> headerArea;
     juce::Rectangle<int> displayPanel;

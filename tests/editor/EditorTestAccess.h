@@ -14,8 +14,8 @@ struct VornikGougeEditorTestAccess
     static juce::Rectangle<int> outputPanel (const VornikGougeEditor& editor) { return editor.outputPanel; }
     static juce::Rectangle<int> titleArea (const VornikGougeEditor& editor) { return editor.titleArea; }
 
-    static const juce::Image& wordmarkImage (const VornikGougeEditor& editor) { return editor.wordmarkImage; }
-    static const juce::Image& dogImage (const VornikGougeEditor& editor) { return editor.dogImage; }
+    static const juce::Image& wordmarkImage (VornikGougeEditor& editor) { return editor.titleImages.getWordmark(); }
+    static const juce::Image& dogImage (VornikGougeEditor& editor) { return editor.titleImages.getDog(); }
 
     static GougeSpectrumDisplay& display (VornikGougeEditor& editor) { return editor.spectrumDisplay; }
     static VornikLadderMeter& ladderMeter (VornikGougeEditor& editor) { return editor.ladderMeter; }
@@ -58,6 +58,6 @@ struct VornikGougeEditorTestAccess
     }
 
     static void tick (VornikGougeEditor& editor) { editor.timerCallback(); }
-    static void paintBackground (const VornikGougeEditor& editor, juce::Graphics& g) { editor.paintBackground (g); }
+    static void paintBackground (VornikGougeEditor& editor, juce::Graphics& g) { editor.paintBackground (g); }
     static void stopTimer (VornikGougeEditor& editor) { editor.stopTimer(); }
 };

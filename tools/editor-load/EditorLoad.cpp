@@ -46,6 +46,14 @@ double threadCpuSeconds()
            (double)usage.ru_stime.tv_usec * 1.0e-6;
 }
 
+/** How often the calling thread has gone to sleep and been woken again. */
+long threadWakeUps()
+{
+    rusage usage{};
+    getrusage (RUSAGE_THREAD, &usage);
+    return usage.ru_nvcsw;
+}
+
 double millisecondsSince (juce::int64 startTicks)
 {
     return juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - startTicks) * 1000.0;
@@ -76,10 +84,20 @@ private:
     bool passed = false;
 };
 
-/** Message-thread CPU seconds and wall seconds over a span of the blocking message loop. */
-std::pair<double, double> measureMessageThread (double seconds)
+struct MessageThreadLoad
+{
+    double cpuSeconds = 0.0, wallSeconds = 0.0;
+    long wakeUps = 0;
+
+    double percentOfOneCore() const { return 100.0 * cpuSeconds / wallSeconds; }
+    double wakeUpsPerSecond() const { return (double)wakeUps / wallSeconds; }
+};
+
+/** Message-thread CPU seconds, wall seconds and wake-ups over a span of the blocking message loop. */
+MessageThreadLoad measureMessageThread (double seconds)
 {
     Deadline deadline ((int)(seconds * 1000.0));
+    const auto wakeUpsStart = threadWakeUps();
     const auto cpuStart = threadCpuSeconds();
     const auto wallStart = juce::Time::getHighResolutionTicks();
 
@@ -87,7 +105,7 @@ std::pair<double, double> measureMessageThread (double seconds)
     while (! deadline.hasPassed())
         juce::detail::dispatchNextMessageOnSystemQueue (false);
 
-    return {threadCpuSeconds() - cpuStart, millisecondsSince (wallStart) / 1000.0};
+    return {threadCpuSeconds() - cpuStart, millisecondsSince (wallStart) / 1000.0, threadWakeUps() - wakeUpsStart};
 }
 
 
@@ -157,7 +175,7 @@ int run (double measureSeconds)
 
     // Baseline: the same host and audio without the editor.
     messageManager->runDispatchLoopUntil (500);
-    const auto [baselineCpuSeconds, baselineWallSeconds] = measureMessageThread (measureSeconds);
+    const auto baseline = measureMessageThread (measureSeconds);
 
     // Open the editor ten times: construction, window creation and showing it.
     std::vector<double> openTimes, openCpuTimes;
@@ -180,11 +198,13 @@ int run (double measureSeconds)
     // Let the window settle, then read the message thread's CPU time over the measured span.
     // The spans run the blocking loop a host runs (waiting in poll), not the polling one.
     messageManager->runDispatchLoopUntil (1000);
-    const auto [cpuSeconds, wallSeconds] = measureMessageThread (measureSeconds);
-    const auto baselinePercent = 100.0 * baselineCpuSeconds / baselineWallSeconds;
-    const auto editorPercent = 100.0 * cpuSeconds / wallSeconds;
+    const auto withEditor = measureMessageThread (measureSeconds);
+
+    const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+    const auto refreshHz = display != nullptr ? display->verticalFrequencyHz.value_or (0.0) : 0.0;
 
     std::cout << "editor size                      " << editor->getWidth() << " x " << editor->getHeight() << "\n"
+              << "display refresh rate reported    " << refreshHz << " Hz (0: none, JUCE then repaints at 100 Hz)\n"
               << "load, first (opens the library)  " << firstLoadMs << " ms\n"
               << "prepare, first                   " << firstPrepareMs << " ms\n"
               << "load, median of 5 more instances " << median (loadTimes) << " ms\n"
@@ -195,11 +215,14 @@ int run (double measureSeconds)
               << " ms)\n"
               << "editor open, slowest of 10       " << *std::max_element (openTimes.begin(), openTimes.end())
               << " ms\n"
-              << "message thread CPU, no editor    " << baselineCpuSeconds << " s in " << baselineWallSeconds
-              << " s = " << baselinePercent << " % of one core\n"
-              << "message thread CPU, editor open  " << cpuSeconds << " s in " << wallSeconds
-              << " s = " << editorPercent << " % of one core\n"
-              << "the editor's share               " << editorPercent - baselinePercent << " % of one core\n";
+              << "message thread CPU, no editor    " << baseline.cpuSeconds << " s in " << baseline.wallSeconds
+              << " s = " << baseline.percentOfOneCore() << " % of one core, " << baseline.wakeUpsPerSecond()
+              << " wake-ups/s\n"
+              << "message thread CPU, editor open  " << withEditor.cpuSeconds << " s in " << withEditor.wallSeconds
+              << " s = " << withEditor.percentOfOneCore() << " % of one core, " << withEditor.wakeUpsPerSecond()
+              << " wake-ups/s\n"
+              << "the editor's share               " << withEditor.percentOfOneCore() - baseline.percentOfOneCore()
+              << " % of one core\n";
 
     editor.reset();
     return 0;

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <future>
+#include <utility>
+
+/** The title row's two images, the wordmark and the dog. They are decoded once per process and
+    kept in JUCE's image cache; when they are not there yet, a worker thread decodes them while the
+    editor builds its window, and the first paint takes them over. */
+class TitleImages
+{
+public:
+    TitleImages();
+    ~TitleImages();
+
+    /** The images, waiting for the worker if it has not finished. Call on the message thread. */
+    const juce::Image& getWordmark();
+    const juce::Image& getDog();
+
+private:
+    void takeDecodedImages();
+
+    std::future<std::pair<juce::Image, juce::Image>> decoding;
+    juce::Image wordmark, dog;
+
+    JUCE_DECLARE_NON_COPYABLE (TitleImages)
+};

@@ -62,8 +62,10 @@ float frequencyLabelX (const GougeSpectrumDisplay::PlotGeometry& geometry, float
 juce::Rectangle<float> levelBar (const GougeSpectrumDisplay::PlotGeometry& geometry, float x, float barWidth,
                                  float levelDb)
 {
+    // Built from its edges, so its bottom is the plot's bottom exactly whatever the level: only its top moves.
     const auto levelFraction = juce::jlimit (0.0f, 1.0f, (levelDb - levelFloorDb) / -levelFloorDb);
-    return {x, geometry.plot.getBottom() - levelFraction * geometry.half, barWidth, levelFraction * geometry.half};
+    const auto bottom = geometry.plot.getBottom();
+    return juce::Rectangle<float>::leftTopRightBottom (x, bottom - levelFraction * geometry.half, x + barWidth, bottom);
 }
 
 /** The rectangle of a band's cut bar, hanging from the top of the plot. */
@@ -82,25 +84,70 @@ juce::Rectangle<int> rowsBetween (float left, float right, float a, float b)
         .expanded (1);
 }
 
-/** Adds the pixels whose coverage differs between two fills of the same column: the rows its top
-    edge and its bottom edge sweep, or all of it when it appears or disappears. */
-void addChangedRows (juce::RectangleList<int>& areas, juce::Rectangle<float> before, juce::Rectangle<float> after)
+/** Gathers the strips of neighbouring bars into fewer rectangles. Each rectangle repainted has a
+    fixed cost (the window clears it, clips to it and copies it to the screen on its own), so two
+    strips become one when their joint rectangle adds few pixels; far apart they stay two. */
+class StripGatherer
 {
-    if (before == after || (before.isEmpty() && after.isEmpty()))
-        return;
+public:
+    explicit StripGatherer (juce::RectangleList<int>& destination) : areas (destination) {}
+    ~StripGatherer() { flush(); }
 
-    if (before.isEmpty() || after.isEmpty())
+    void add (juce::Rectangle<int> strip)
     {
-        areas.add ((before.isEmpty() ? after : before).getSmallestIntegerContainer().expanded (1));
-        return;
+        if (pending.isEmpty())
+        {
+            pending = strip;
+            return;
+        }
+
+        const auto joined = pending.getUnion (strip);
+        if (areaOf (joined) <= areaOf (pending) + areaOf (strip) + pixelsWorthARectangle)
+        {
+            pending = joined;
+            return;
+        }
+
+        flush();
+        pending = strip;
     }
 
-    if (! juce::exactlyEqual (before.getY(), after.getY()))
-        areas.add (rowsBetween (after.getX(), after.getRight(), before.getY(), after.getY()));
+    /** Adds the pixels whose coverage differs between two fills of the same column: the rows its
+        top edge and its bottom edge sweep, or all of it when it appears or disappears. */
+    void addChangedRows (juce::Rectangle<float> before, juce::Rectangle<float> after)
+    {
+        if (before == after || (before.isEmpty() && after.isEmpty()))
+            return;
 
-    if (! juce::exactlyEqual (before.getBottom(), after.getBottom()))
-        areas.add (rowsBetween (after.getX(), after.getRight(), before.getBottom(), after.getBottom()));
-}
+        if (before.isEmpty() || after.isEmpty())
+        {
+            add ((before.isEmpty() ? after : before).getSmallestIntegerContainer().expanded (1));
+            return;
+        }
+
+        if (! juce::exactlyEqual (before.getY(), after.getY()))
+            add (rowsBetween (after.getX(), after.getRight(), before.getY(), after.getY()));
+
+        if (! juce::exactlyEqual (before.getBottom(), after.getBottom()))
+            add (rowsBetween (after.getX(), after.getRight(), before.getBottom(), after.getBottom()));
+    }
+
+private:
+    static constexpr int pixelsWorthARectangle = 1500;
+
+    static int areaOf (juce::Rectangle<int> r) { return r.getWidth() * r.getHeight(); }
+
+    void flush()
+    {
+        if (! pending.isEmpty())
+            areas.add (pending);
+
+        pending = {};
+    }
+
+    juce::RectangleList<int>& areas;
+    juce::Rectangle<int> pending;
+};
 
 int bandAtPosition (const GougeSpectrumDisplay::PlotGeometry& geometry, juce::Point<float> position)
 {
@@ -304,13 +351,17 @@ juce::RectangleList<int> GougeSpectrumDisplay::areasChangedBy (const Values& nex
     const auto geometry = plotGeometryFor (static_cast<float> (getWidth()), static_cast<float> (getHeight()));
     const auto barWidth = geometry.bandWidth - 2.0f;
 
-    for (size_t band = 0; band < static_cast<size_t> (gouge::numBands); ++band)
     {
-        const auto x = geometry.plot.getX() + static_cast<float> (band) * geometry.bandWidth + 1.0f;
-        addChangedRows (areas, levelBar (geometry, x, barWidth, bandLevelDb[band]),
-                        levelBar (geometry, x, barWidth, next.bandLevelDb[band]));
-        addChangedRows (areas, cutBar (geometry, x, barWidth, bandCutDb[band]),
-                        cutBar (geometry, x, barWidth, next.bandCutDb[band]));
+        StripGatherer levelStrips (areas), cutStrips (areas);
+
+        for (size_t band = 0; band < static_cast<size_t> (gouge::numBands); ++band)
+        {
+            const auto x = geometry.plot.getX() + static_cast<float> (band) * geometry.bandWidth + 1.0f;
+            levelStrips.addChangedRows (levelBar (geometry, x, barWidth, bandLevelDb[band]),
+                                        levelBar (geometry, x, barWidth, next.bandLevelDb[band]));
+            cutStrips.addChangedRows (cutBar (geometry, x, barWidth, bandCutDb[band]),
+                                      cutBar (geometry, x, barWidth, next.bandCutDb[band]));
+        }
     }
 
     // The headline's pill is anchored to the right of its box and grows leftwards with its text,

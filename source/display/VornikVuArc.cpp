@@ -13,13 +13,16 @@ constexpr float halfPi = juce::MathConstants<float>::halfPi;
 const juce::Colour faceColour{0xff030304};
 const juce::Colour trackColour{0xff232635};
 
-void strokeArc (juce::Graphics& g, juce::Point<float> centre, float radius, float fromAngle, float toAngle,
-                juce::Colour colour)
+/** The outline Graphics::strokePath would fill for an arc of 5 px with round ends. */
+juce::Path strokedArc (juce::Point<float> centre, float radius, float fromAngle, float toAngle, float pixelScale)
 {
     juce::Path arc;
     arc.addCentredArc (centre.x, centre.y, radius, radius, 0.0f, fromAngle, toAngle, true);
-    g.setColour (colour);
-    g.strokePath (arc, juce::PathStrokeType (5.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+
+    juce::Path outline;
+    juce::PathStrokeType (5.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded)
+        .createStrokedPath (outline, arc, {}, pixelScale);
+    return outline;
 }
 } // namespace
 
@@ -47,6 +50,21 @@ VornikVuArc::ArcGeometry VornikVuArc::arcGeometryFor (juce::Rectangle<float> bou
     return geometry;
 }
 
+const VornikVuArc::StrokedArcs& VornikVuArc::strokedArcsFor (juce::Rectangle<float> bounds, float pixelScale)
+{
+    if (bounds != strokedArcs.bounds || ! juce::exactlyEqual (pixelScale, strokedArcs.pixelScale))
+    {
+        const auto geometry = arcGeometryFor (bounds);
+        strokedArcs.bounds = bounds;
+        strokedArcs.pixelScale = pixelScale;
+        strokedArcs.track = strokedArc (geometry.centre, geometry.radius, -halfPi, halfPi, pixelScale);
+        strokedArcs.normalZone = strokedArc (geometry.centre, geometry.radius, -halfPi, zoneBoundaryAngle, pixelScale);
+        strokedArcs.hotZone = strokedArc (geometry.centre, geometry.radius, zoneBoundaryAngle, halfPi, pixelScale);
+    }
+
+    return strokedArcs;
+}
+
 void VornikVuArc::paint (juce::Graphics& g)
 {
     const auto bounds = getLocalBounds().toFloat();
@@ -60,9 +78,17 @@ void VornikVuArc::paint (juce::Graphics& g)
     const auto centre = geometry.centre;
     const auto radius = geometry.radius;
 
-    strokeArc (g, centre, radius, -halfPi, halfPi, trackColour);
-    strokeArc (g, centre, radius, -halfPi, zoneBoundaryAngle, Palette::accent);
-    strokeArc (g, centre, radius, zoneBoundaryAngle, halfPi, Palette::alert);
+    // Filling the stored outlines gives what stroking the arcs gives: Graphics outlines a path the
+    // same way, at the context's pixel scale, before it fills it.
+    const auto& arcs = strokedArcsFor (bounds, g.getInternalContext().getPhysicalPixelScaleFactor());
+    const std::pair<const juce::Path*, juce::Colour> zones[] = {
+        {&arcs.track, trackColour}, {&arcs.normalZone, Palette::accent}, {&arcs.hotZone, Palette::alert}};
+
+    for (const auto& [outline, colour] : zones)
+    {
+        g.setColour (colour);
+        g.fillPath (*outline);
+    }
 
     const auto angle = needleAngle (meterLevelDb);
     const juce::Point<float> tip{centre.x + 0.92f * radius * std::sin (angle),

@@ -33,5 +33,18 @@ public:
     float meterLevelDb = -100.0f;
 
 private:
+    /** The three stroked arcs (track, normal zone, hot zone), outlined once per size and pixel
+        scale: the needle moves every refresh, the arcs never do. */
+    struct StrokedArcs
+    {
+        juce::Rectangle<float> bounds;
+        float pixelScale = 0.0f;
+        juce::Path track, normalZone, hotZone;
+    };
+
+    const StrokedArcs& strokedArcsFor (juce::Rectangle<float> bounds, float pixelScale);
+
+    StrokedArcs strokedArcs;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VornikVuArc)
 };

@@ -88,13 +88,14 @@ struct MessageThreadLoad
 {
     double cpuSeconds = 0.0, wallSeconds = 0.0;
     long wakeUps = 0;
+    double medianSpanPercent = 0.0; // of the one-second spans: a burst of noise from the machine moves it least
 
     double percentOfOneCore() const { return 100.0 * cpuSeconds / wallSeconds; }
     double wakeUpsPerSecond() const { return (double)wakeUps / wallSeconds; }
 };
 
 /** Message-thread CPU seconds, wall seconds and wake-ups over a span of the blocking message loop. */
-MessageThreadLoad measureMessageThread (double seconds)
+MessageThreadLoad measureSpan (double seconds)
 {
     Deadline deadline ((int)(seconds * 1000.0));
     const auto wakeUpsStart = threadWakeUps();
@@ -108,6 +109,32 @@ MessageThreadLoad measureMessageThread (double seconds)
     return {threadCpuSeconds() - cpuStart, millisecondsSince (wallStart) / 1000.0, threadWakeUps() - wakeUpsStart};
 }
 
+/** The message thread's load over consecutive one-second spans: totals and the median span. */
+MessageThreadLoad measureMessageThread (double seconds)
+{
+    MessageThreadLoad total;
+    std::vector<double> spanPercents;
+
+    for (int span = 0; span < std::max (1, (int)std::lround (seconds)); ++span)
+    {
+        const auto load = measureSpan (1.0);
+        total.cpuSeconds += load.cpuSeconds;
+        total.wallSeconds += load.wallSeconds;
+        total.wakeUps += load.wakeUps;
+        spanPercents.push_back (load.percentOfOneCore());
+    }
+
+    total.medianSpanPercent = median (spanPercents);
+    return total;
+}
+
+juce::String describe (const MessageThreadLoad& load)
+{
+    return juce::String (load.cpuSeconds, 3) + " s CPU in " + juce::String (load.wallSeconds, 1) + " s = " +
+           juce::String (load.percentOfOneCore(), 2) + " % of one core (median second " +
+           juce::String (load.medianSpanPercent, 2) + " %), " + juce::String (load.wakeUpsPerSecond(), 0) +
+           " wake-ups/s";
+}
 
 std::unique_ptr<juce::AudioPluginInstance> loadAndPrepare (juce::AudioPluginFormatManager& formats,
                                                            const juce::PluginDescription& description, double& loadMs,
@@ -199,11 +226,28 @@ int run (double measureSeconds)
     // The spans run the blocking loop a host runs (waiting in poll), not the polling one.
     messageManager->runDispatchLoopUntil (1000);
     const auto withEditor = measureMessageThread (measureSeconds);
+    const auto editorWidth = editor->getWidth(), editorHeight = editor->getHeight();
+    editor.reset();
+
+    // A second baseline: an empty window of the editor's size, as every host shows around an editor.
+    // Its own upkeep (JUCE repaints a window's pending areas 100 times a second when the display
+    // reports no refresh rate, as Xvfb does) is the host's, not the editor's.
+    MessageThreadLoad emptyWindow;
+    {
+        juce::Component window;
+        window.setBounds (20, 20, editorWidth, editorHeight);
+        window.setOpaque (true);
+        window.addToDesktop (0);
+        window.setVisible (true);
+        messageManager->runDispatchLoopUntil (500);
+        emptyWindow = measureMessageThread (measureSeconds);
+    }
+
 
     const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
     const auto refreshHz = display != nullptr ? display->verticalFrequencyHz.value_or (0.0) : 0.0;
 
-    std::cout << "editor size                      " << editor->getWidth() << " x " << editor->getHeight() << "\n"
+    std::cout << "editor size                      " << editorWidth << " x " << editorHeight << "\n"
               << "display refresh rate reported    " << refreshHz << " Hz (0: none, JUCE then repaints at 100 Hz)\n"
               << "load, first (opens the library)  " << firstLoadMs << " ms\n"
               << "prepare, first                   " << firstPrepareMs << " ms\n"
@@ -215,16 +259,13 @@ int run (double measureSeconds)
               << " ms)\n"
               << "editor open, slowest of 10       " << *std::max_element (openTimes.begin(), openTimes.end())
               << " ms\n"
-              << "message thread CPU, no editor    " << baseline.cpuSeconds << " s in " << baseline.wallSeconds
-              << " s = " << baseline.percentOfOneCore() << " % of one core, " << baseline.wakeUpsPerSecond()
-              << " wake-ups/s\n"
-              << "message thread CPU, editor open  " << withEditor.cpuSeconds << " s in " << withEditor.wallSeconds
-              << " s = " << withEditor.percentOfOneCore() << " % of one core, " << withEditor.wakeUpsPerSecond()
-              << " wake-ups/s\n"
-              << "the editor's share               " << withEditor.percentOfOneCore() - baseline.percentOfOneCore()
-              << " % of one core\n";
+              << "message thread, no editor        " << describe (baseline) << "\n"
+              << "message thread, editor open      " << describe (withEditor) << "\n"
+              << "message thread, empty window     " << describe (emptyWindow) << "\n"
+              << "the editor's share (medians)     " << withEditor.medianSpanPercent - baseline.medianSpanPercent
+              << " % of one core over no window, " << withEditor.medianSpanPercent - emptyWindow.medianSpanPercent
+              << " % over an empty window\n";
 
-    editor.reset();
     return 0;
 }
 } // namespace

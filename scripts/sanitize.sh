@@ -22,7 +22,7 @@ case "$mode" in
         build="$repo/build-asan"
         flags="-fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=undefined,float-cast-overflow -fno-omit-frame-pointer -g"
         everywhere=""
-        targets=(gouge_engine_tests gouge_plugin_tests gouge_host_tests gouge_stress_tests)
+        targets=(gouge_engine_tests gouge_plugin_tests gouge_host_tests gouge_stress_tests gouge_render_tests)
         ctest_filter=()
         ;;
     tsan)

@@ -2,6 +2,9 @@
 
 #include <BinaryData.h>
 
+#include <system_error>
+#include <tuple>
+
 namespace
 {
 // The key JUCE's image cache gives an image decoded from memory: the address of its bytes.
@@ -15,13 +18,25 @@ TitleImages::TitleImages()
     wordmark = juce::ImageCache::getFromHashCode (cacheKeyOf (BinaryData::wordmark_png));
     dog = juce::ImageCache::getFromHashCode (cacheKeyOf (BinaryData::dog_png));
 
+    if (wordmark.isValid() && dog.isValid())
+        return;
+
+    const auto decodeBoth = []
+    {
+        return std::pair{decode (BinaryData::wordmark_png, BinaryData::wordmark_pngSize),
+                         decode (BinaryData::dog_png, BinaryData::dog_pngSize)};
+    };
+
     // Decoding both takes tens of milliseconds: on a worker, the editor's first opening does not wait for it.
-    if (! wordmark.isValid() || ! dog.isValid())
-        decoding = std::async (std::launch::async, []
-                               {
-                                   return std::pair{decode (BinaryData::wordmark_png, BinaryData::wordmark_pngSize),
-                                                    decode (BinaryData::dog_png, BinaryData::dog_pngSize)};
-                               });
+    try
+    {
+        decoding = std::async (std::launch::async, decodeBoth);
+    }
+    catch (const std::system_error&)
+    {
+        // No thread to be had (the host's process is at its limit): decode here instead.
+        keep (decodeBoth());
+    }
 }
 
 TitleImages::~TitleImages()
@@ -47,7 +62,12 @@ void TitleImages::takeDecodedImages()
     if (! decoding.valid())
         return;
 
-    std::tie (wordmark, dog) = decoding.get();
+    keep (decoding.get());
+}
+
+void TitleImages::keep (std::pair<juce::Image, juce::Image> decoded)
+{
+    std::tie (wordmark, dog) = std::move (decoded);
     juce::ImageCache::addImageToCache (wordmark, cacheKeyOf (BinaryData::wordmark_png));
     juce::ImageCache::addImageToCache (dog, cacheKeyOf (BinaryData::dog_png));
 }

@@ -20,6 +20,7 @@ public:
 
 private:
     void takeDecodedImages();
+    void keep (std::pair<juce::Image, juce::Image> decoded);
 
     std::future<std::pair<juce::Image, juce::Image>> decoding;
     juce::Image wordmark, dog;

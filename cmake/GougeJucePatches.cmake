@@ -2,6 +2,9 @@
 # applied unless it is already in; a patch that fits neither way stops the configure).
 #   vst3-blocks-longer-than-announced: the VST3 wrapper's scratch buffers hold the announced
 #   block size only; a host sending a longer block overran them. Such blocks now run in slices.
+#   xembed-async-resize-after-delete: the hosting side's XEmbedComponent posts a resize to itself
+#   when the embedded window is configured; a window closed before that message arrived was used
+#   after its deletion (the stress host crashed). The message now checks its owner still exists.
 function (gouge_patch_juce juce_dir)
     find_package (Git REQUIRED)
     # git applies paths relative to the tree itself, not to a repository around it.

@@ -139,4 +139,27 @@ TEST_F (StressEditor, ResizedToItsLimitsAndBeyond)
         }
     }
 }
+
+// A host that closes the window soon after resizing it: the hosting classes can still post messages
+// about the embedded view's new size while the window goes. JUCE's XEmbedComponent ran such a
+// message on the deleted window and crashed the host (every time here); our patch to it checks that
+// the window still exists.
+TEST_F (StressEditor, ClosedWhileResizeMessagesAreStillOnTheirWay)
+{
+    plugin.get().prepareToPlay (48000.0, 256);
+
+    for (int cycle = 0; cycle < 12; ++cycle)
+    {
+        auto editor = openEditor (20);
+        ASSERT_NE (editor, nullptr);
+
+        // Through the window's constrainer, as hosts do, beyond the limits and back within them.
+        editor->setBoundsConstrained ({0, 0, 4000, 3000});
+        pump (20);
+        editor->setSize (1000 + 10 * cycle, 560);
+        pump (20);
+        editor.reset();
+        pump (30);
+    }
+}
 } // namespace

@@ -4,6 +4,7 @@
 #include "editor/VornikGougeEditor.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <memory>
 #include <string_view>
@@ -68,6 +69,45 @@ bool hasInstructionBeyondTheDeclaration (std::string_view text)
     return ! firstLeads || text.find ("<?", first + 2) != std::string_view::npos;
 }
 
+/** Whether every '&' in the text starts a reference the framework's XML parser reads safely: one of
+    the five named ones, or a decimal or hexadecimal character reference closed by ';'. The parser
+    steps over whatever ends a hexadecimal reference, so one left open at the end of the text made it
+    read past the text's end. The framework writes only such references. */
+bool hasOnlyClosedReferences (std::string_view text)
+{
+    const auto isDecimal = [] (char c) { return c >= '0' && c <= '9'; };
+    const auto isHex = [] (char c) { return juce::CharacterFunctions::getHexDigitValue ((juce::juce_wchar) (unsigned char) c) >= 0; };
+
+    // The digits from `start` on, at most `maxDigits` of them, then ';'.
+    const auto digitsThenSemicolon = [&text] (std::size_t start, std::size_t maxDigits, auto isDigit)
+    {
+        auto end = start;
+        while (end < text.size() && end - start < maxDigits && isDigit (text[end]))
+            ++end;
+        return end > start && end < text.size() && text[end] == ';';
+    };
+
+    for (auto at = text.find ('&'); at != std::string_view::npos; at = text.find ('&', at + 1))
+    {
+        const auto rest = text.substr (at + 1);
+        const auto startsWith = [&rest] (std::string_view prefix)
+        {
+            return rest.size() >= prefix.size()
+                   && std::equal (prefix.begin(), prefix.end(), rest.begin(),
+                                  [] (char a, char b) { return std::tolower ((unsigned char) a) == std::tolower ((unsigned char) b); });
+        };
+        const bool named = startsWith ("amp;") || startsWith ("quot;") || startsWith ("apos;") || startsWith ("lt;")
+                           || startsWith ("gt;");
+        const bool hex = startsWith ("#x") && digitsThenSemicolon (at + 3, 8, isHex);
+        const bool decimal = startsWith ("#") && digitsThenSemicolon (at + 2, 12, isDecimal);
+
+        if (! (named || hex || decimal))
+            return false;
+    }
+
+    return true;
+}
+
 bool isPlausibleStateBlock (const void* data, int sizeInBytes)
 {
     if (data == nullptr || sizeInBytes <= 8 || sizeInBytes > VornikGougeProcessor::maxStateBytes)
@@ -82,7 +122,8 @@ bool isPlausibleStateBlock (const void* data, int sizeInBytes)
     const auto storedLength = (int) juce::ByteOrder::littleEndianInt (bytes + 4);
     const int textLength = juce::jlimit (0, sizeInBytes - 8, storedLength);
     return isWellFormedUtf8 (reinterpret_cast<const unsigned char*> (bytes + 8), textLength)
-           && ! hasInstructionBeyondTheDeclaration ({ bytes + 8, (std::size_t) textLength });
+           && ! hasInstructionBeyondTheDeclaration ({ bytes + 8, (std::size_t) textLength })
+           && hasOnlyClosedReferences ({ bytes + 8, (std::size_t) textLength });
 }
 } // namespace
 

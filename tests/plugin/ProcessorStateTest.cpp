@@ -119,6 +119,48 @@ TEST_F (StateFixture, AValueThatIsNotAFiniteNumberLeavesItsParameterAsItIs)
     }
 }
 
+TEST_F (StateFixture, OnlyClosedCharacterReferencesReachTheParser)
+{
+    // An open hexadecimal reference at the end of the text made the framework's parser read past
+    // the text's end (found by the state fuzzer); a state with any '&' the framework would not write
+    // is refused, one with proper references restores.
+    const char* const refused[] = {
+        R"(<PARAMETERS><PARAM id="mix" value="30"/></PARAMETERS>&#x)",
+        R"(<PARAMETERS><PARAM id="mix" value="30"/>&#x41</PARAMETERS>)",
+        R"(<PARAMETERS><PARAM id="mix" value="30"/>&#</PARAMETERS>)",
+        R"(<PARAMETERS><PARAM id="mix" value="30"/>&#x123456789;</PARAMETERS>)",
+        R"(<PARAMETERS><PARAM id="mix" value="30"/>&nbsp;</PARAMETERS>)",
+        R"(<PARAMETERS><PARAM id="mix" value="30"/>&</PARAMETERS>)",
+        R"(<PARAMETERS><PARAM id="mix" value="30&am"/></PARAMETERS>)",
+    };
+
+    for (const auto* text : refused)
+    {
+        const auto block = blockAround (text);
+        processor.setStateInformation (block.getData(), (int) block.getSize());
+        expectUnchanged (text);
+    }
+
+    const auto block = blockAround (R"(<PARAMETERS note="a &amp; b &LT;&gt;&quot;&apos;&#65;&#x42;"><PARAM id="mix" value="30"/></PARAMETERS>)");
+    processor.setStateInformation (block.getData(), (int) block.getSize());
+    EXPECT_FLOAT_EQ (parameterValue (processor, ParameterIds::mix), 30.0f);
+
+    // The framework's reader takes the length the header states: an open reference right where a
+    // shorter stated length ends the text is refused too.
+    juce::MemoryBlock shortened;
+    {
+        juce::MemoryOutputStream out (shortened, false);
+        out.writeInt (0x21324356);
+        out.writeInt ((int) std::string_view ("<E>&#x").size());
+        out << "<E>&#x41;</E>";
+        out.writeByte (0);
+    }
+    setParameter (processor, ParameterIds::mix, 55.0f);
+    before = allValues (processor);
+    processor.setStateInformation (shortened.getData(), (int) shortened.getSize());
+    expectUnchanged ("stated length ending inside a reference");
+}
+
 TEST_F (StateFixture, RejectedBlocksChangeNothing)
 {
     juce::MemoryBlock good;

@@ -69,8 +69,7 @@ juce::Rectangle<float> levelBar (const GougeSpectrumDisplay::PlotGeometry& geome
 }
 
 /** The rectangle of a band's cut bar, hanging from the top of the plot. */
-juce::Rectangle<float> cutBar (const GougeSpectrumDisplay::PlotGeometry& geometry, float x, float barWidth,
-                               float cutDb)
+juce::Rectangle<float> cutBar (const GougeSpectrumDisplay::PlotGeometry& geometry, float x, float barWidth, float cutDb)
 {
     const auto cutFraction = juce::jlimit (0.0f, 1.0f, cutDb / maxCutDb);
     return {x, geometry.plot.getY(), barWidth, cutFraction * geometry.half};
@@ -90,7 +89,10 @@ juce::Rectangle<int> rowsBetween (float left, float right, float a, float b)
 class StripGatherer
 {
 public:
-    explicit StripGatherer (juce::RectangleList<int>& destination) : areas (destination) {}
+    explicit StripGatherer (juce::RectangleList<int>& destination)
+        : areas (destination)
+    {
+    }
     ~StripGatherer() { flush(); }
 
     void add (juce::Rectangle<int> strip)
@@ -278,8 +280,7 @@ const GougeSpectrumDisplay::StaticLabels& GougeSpectrumDisplay::staticLabelsForC
     {
         const auto y = plot.getY() + (static_cast<float> (cutMarkDb) / maxCutDb) * geometry.half;
         auto& label = staticLabels.cutScale.emplace_back();
-        layOutText (label, labelFont,
-                    cutMarkDb == 0 ? juce::String ("0") : "-" + juce::String (cutMarkDb),
+        layOutText (label, labelFont, cutMarkDb == 0 ? juce::String ("0") : "-" + juce::String (cutMarkDb),
                     {plot.getX() - 38.0f, y - 7.0f, 33.0f, 14.0f}, juce::Justification::centredRight);
     }
 
@@ -287,16 +288,16 @@ const GougeSpectrumDisplay::StaticLabels& GougeSpectrumDisplay::staticLabelsForC
     {
         const auto y = bottom - ((static_cast<float> (levelMarkDb) + 60.0f) / 60.0f) * geometry.half;
         auto& label = staticLabels.dimLabels.emplace_back();
-        layOutText (label, labelFont, juce::String (levelMarkDb),
-                    {plot.getRight() + 5.0f, y - 7.0f, 33.0f, 14.0f}, juce::Justification::centredLeft);
+        layOutText (label, labelFont, juce::String (levelMarkDb), {plot.getRight() + 5.0f, y - 7.0f, 33.0f, 14.0f},
+                    juce::Justification::centredLeft);
     }
 
     for (const int hz : {50, 100, 200, 500, 1000, 2000, 5000, 10000})
     {
         const auto x = frequencyLabelX (geometry, static_cast<float> (hz));
         auto& label = staticLabels.dimLabels.emplace_back();
-        layOutText (label, labelFont, frequencyLabel (hz),
-                    {x - 20.0f, bottom + 1.0f, 40.0f, 14.0f}, juce::Justification::centred);
+        layOutText (label, labelFont, frequencyLabel (hz), {x - 20.0f, bottom + 1.0f, 40.0f, 14.0f},
+                    juce::Justification::centred);
     }
 
     layOutTag (staticLabels.cutTag, labelFont, "RECORTE dB", {plot.getX() + 6.0f, 13.0f, 120.0f, 15.0f}, false);
@@ -340,7 +341,8 @@ juce::RectangleList<int> GougeSpectrumDisplay::areasChangedBy (const Values& nex
 
     bool shadingChanges = next.sidechainActive != sidechainActive;
     for (int band = 0; band < gouge::numBands && ! shadingChanges; ++band)
-        shadingChanges = isBandInRange (band, lowFreqHz, highFreqHz) != isBandInRange (band, next.lowFreqHz, next.highFreqHz);
+        shadingChanges =
+            isBandInRange (band, lowFreqHz, highFreqHz) != isBandInRange (band, next.lowFreqHz, next.highFreqHz);
 
     if (shadingChanges)
     {
@@ -489,8 +491,9 @@ void GougeSpectrumDisplay::paint (juce::Graphics& g)
     drawTag (g, labels.sidechainTag, Palette::textDim);
 
     const auto box = headlineBox (geometry);
-    if (g.clipRegionIntersects (juce::Rectangle<float>::leftTopRightBottom (0.0f, box.getY(), box.getRight(), box.getBottom())
-                                    .getSmallestIntegerContainer()))
+    if (g.clipRegionIntersects (
+            juce::Rectangle<float>::leftTopRightBottom (0.0f, box.getY(), box.getRight(), box.getBottom())
+                .getSmallestIntegerContainer()))
     {
         const auto headlineFont = labelFont.withHeight (labelFont.getHeight() + 1.0f);
         drawTag (g, headlineTagFor (headlineText (bandCutDb, bandLevelDb), headlineFont, box),

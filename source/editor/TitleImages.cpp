@@ -8,7 +8,7 @@
 namespace
 {
 // The key JUCE's image cache gives an image decoded from memory: the address of its bytes.
-juce::int64 cacheKeyOf (const void* data) { return (juce::int64)(juce::pointer_sized_int)data; }
+juce::int64 cacheKeyOf (const void* data) { return (juce::int64) (juce::pointer_sized_int)data; }
 
 juce::Image decode (const char* data, int size) { return juce::ImageFileFormat::loadFrom (data, (size_t)size); }
 } // namespace

@@ -24,9 +24,10 @@ constexpr int displayHeight = 434;
     for (int y = 0; y < expected.getHeight(); ++y)
         for (int x = 0; x < expected.getWidth(); ++x)
             if (! displaytest::coloursMatch (actual.getPixelAt (x, y), expected.getPixelAt (x, y)))
-                return ::testing::AssertionFailure() << "first difference at " << x << ", " << y << ": "
-                                                     << actual.getPixelAt (x, y).toDisplayString (true) << " instead of "
-                                                     << expected.getPixelAt (x, y).toDisplayString (true);
+                return ::testing::AssertionFailure()
+                       << "first difference at " << x << ", " << y << ": "
+                       << actual.getPixelAt (x, y).toDisplayString (true) << " instead of "
+                       << expected.getPixelAt (x, y).toDisplayString (true);
 
     return ::testing::AssertionSuccess();
 }
@@ -83,8 +84,8 @@ struct Transition
 {
     const char* name;
     Values before, after;
-    int hoverBand = -1;          // band under the mouse during both frames, -1 for none
-    double largestShare = 1.0;   // of the display's area that may be repainted
+    int hoverBand = -1;        // band under the mouse during both frames, -1 for none
+    double largestShare = 1.0; // of the display's area that may be repainted
 };
 
 std::vector<Transition> transitions()
@@ -169,13 +170,13 @@ TEST (SpectrumDisplayPartialRepaint, TheBackgroundPaintedInPiecesMatchesTheBackg
     const auto full = displaytest::render (display, displayWidth, displayHeight);
     const auto blank = juce::Image (juce::Image::ARGB, displayWidth, displayHeight, true, juce::SoftwareImageType());
 
-    const juce::Rectangle<int> clips[] = {{6, 0, displayWidth - 12, displayHeight},  // a band from top to bottom
-                                          {0, 6, displayWidth, displayHeight - 12},  // a band from side to side
-                                          {0, 40, 3, 20},                            // on the left edge
-                                          {displayWidth - 2, 200, 2, 30},            // on the right edge
-                                          {100, displayHeight - 1, 50, 1},           // on the bottom edge
-                                          {0, 0, 9, 9},                              // a corner
-                                          {60, 60, 200, 200}};                       // inside
+    const juce::Rectangle<int> clips[] = {{6, 0, displayWidth - 12, displayHeight}, // a band from top to bottom
+                                          {0, 6, displayWidth, displayHeight - 12}, // a band from side to side
+                                          {0, 40, 3, 20},                           // on the left edge
+                                          {displayWidth - 2, 200, 2, 30},           // on the right edge
+                                          {100, displayHeight - 1, 50, 1},          // on the bottom edge
+                                          {0, 0, 9, 9},                             // a corner
+                                          {60, 60, 200, 200}};                      // inside
 
     for (const auto& clip : clips)
     {

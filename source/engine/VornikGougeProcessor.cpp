@@ -312,17 +312,21 @@ void VornikGougeProcessor::setStateInformation (const void* data, int sizeInByte
     // without some parameters (an older or partial one) must leave them as they are.
     // A value that is not a finite number ("nan", "inf") would pass the framework's range
     // clamp untouched and reach the audio, so such a value also leaves its parameter as it is.
+    // Every child counts: a state may hold a parameter twice, and the framework takes the last.
     auto newState = juce::ValueTree::fromXml (*xml);
+    for (auto saved : newState)
+    {
+        const auto* current = parameters.getRawParameterValue (saved.getProperty ("id").toString());
+        if (current != nullptr && ! std::isfinite (static_cast<double> (saved.getProperty ("value"))))
+            saved.setProperty ("value", current->load(), nullptr);
+    }
+
     for (const auto* parameter : parameters.processor.getParameters())
     {
         const auto& id = dynamic_cast<const juce::RangedAudioParameter&> (*parameter).getParameterID();
-        const auto current = parameters.getRawParameterValue (id)->load();
-        auto saved = newState.getChildWithProperty ("id", id);
-
-        if (! saved.isValid())
-            newState.appendChild (juce::ValueTree ("PARAM", { { "id", id }, { "value", current } }), nullptr);
-        else if (! std::isfinite (static_cast<double> (saved.getProperty ("value"))))
-            saved.setProperty ("value", current, nullptr);
+        if (! newState.getChildWithProperty ("id", id).isValid())
+            newState.appendChild (juce::ValueTree ("PARAM", { { "id", id }, { "value", parameters.getRawParameterValue (id)->load() } }),
+                                  nullptr);
     }
 
     parameters.replaceState (newState);

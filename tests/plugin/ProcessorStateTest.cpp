@@ -104,17 +104,23 @@ TEST_F (StateFixture, AValueThatIsNotAFiniteNumberLeavesItsParameterAsItIs)
     {
         for (const auto* id : { ParameterIds::bypass, ParameterIds::amount, ParameterIds::lowFreq })
         {
-            const auto block = blockAround (juce::String (R"(<PARAMETERS><PARAM id="mix" value="30"/><PARAM id=")") + id
-                                            + R"(" value=")" + bad + R"("/></PARAMETERS>)");
-            setParameter (processor, ParameterIds::mix, 100.0f);
-            const auto valueBefore = parameterValue (processor, id);
-            processor.setStateInformation (block.getData(), (int) block.getSize());
+            const juce::String badParam = juce::String (R"(<PARAM id=")") + id + R"(" value=")" + bad + R"("/>)";
+            const juce::String goodParam = juce::String (R"(<PARAM id=")") + id + R"(" value="1"/>)";
 
-            EXPECT_FLOAT_EQ (parameterValue (processor, ParameterIds::mix), 30.0f) << id << " " << bad;
-            EXPECT_EQ (parameterValue (processor, id), valueBefore) << id << " " << bad;
+            // Alone, and after a good one for the same parameter (the framework takes the last of two).
+            for (const auto& params : { badParam, goodParam + badParam })
+            {
+                const auto block = blockAround (R"(<PARAMETERS><PARAM id="mix" value="30"/>)" + params + "</PARAMETERS>");
+                setParameter (processor, ParameterIds::mix, 100.0f);
+                const auto valueBefore = parameterValue (processor, id);
+                processor.setStateInformation (block.getData(), (int) block.getSize());
 
-            for (auto* parameter : processor.getParameters())
-                EXPECT_TRUE (parameter->getValue() >= 0.0f && parameter->getValue() <= 1.0f) << id << " " << bad;
+                EXPECT_FLOAT_EQ (parameterValue (processor, ParameterIds::mix), 30.0f) << params;
+                EXPECT_EQ (parameterValue (processor, id), valueBefore) << params;
+
+                for (auto* parameter : processor.getParameters())
+                    EXPECT_TRUE (parameter->getValue() >= 0.0f && parameter->getValue() <= 1.0f) << params;
+            }
         }
     }
 }

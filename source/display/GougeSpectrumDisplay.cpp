@@ -325,6 +325,15 @@ juce::Rectangle<float> GougeSpectrumDisplay::headlineBox (const PlotGeometry& ge
     return {geometry.plot.getRight() - 6.0f - 400.0f, 13.0f, 400.0f, 15.0f};
 }
 
+juce::Rectangle<int> GougeSpectrumDisplay::headlineRow (const PlotGeometry& geometry) noexcept
+{
+    // The headline's pill is anchored to the right of its box and grows leftwards with its text, so
+    // the whole row up to the box's right edge holds any pill it has had.
+    const auto box = headlineBox (geometry);
+    return juce::Rectangle<float>::leftTopRightBottom (0.0f, box.getY(), box.getRight(), box.getBottom())
+        .getSmallestIntegerContainer();
+}
+
 juce::String GougeSpectrumDisplay::headlineText (const float (&cutDb)[gouge::numBands],
                                                  const float (&levelDb)[gouge::numBands]) const
 {
@@ -366,15 +375,8 @@ juce::RectangleList<int> GougeSpectrumDisplay::areasChangedBy (const Values& nex
         }
     }
 
-    // The headline's pill is anchored to the right of its box and grows leftwards with its text,
-    // so the whole row up to the box's right edge covers the old pill and the new one.
     if (headlineText (bandCutDb, bandLevelDb) != headlineText (next.bandCutDb, next.bandLevelDb))
-    {
-        const auto box = headlineBox (geometry);
-        areas.add (juce::Rectangle<float>::leftTopRightBottom (0.0f, box.getY(), box.getRight(), box.getBottom())
-                       .getSmallestIntegerContainer()
-                       .expanded (1));
-    }
+        areas.add (headlineRow (geometry).expanded (1));
 
     areas.clipTo (bounds);
     return areas;
@@ -490,13 +492,10 @@ void GougeSpectrumDisplay::paint (juce::Graphics& g)
     drawTag (g, labels.cutTag, Palette::accent);
     drawTag (g, labels.sidechainTag, Palette::textDim);
 
-    const auto box = headlineBox (geometry);
-    if (g.clipRegionIntersects (
-            juce::Rectangle<float>::leftTopRightBottom (0.0f, box.getY(), box.getRight(), box.getBottom())
-                .getSmallestIntegerContainer()))
+    if (g.clipRegionIntersects (headlineRow (geometry)))
     {
         const auto headlineFont = labelFont.withHeight (labelFont.getHeight() + 1.0f);
-        drawTag (g, headlineTagFor (headlineText (bandCutDb, bandLevelDb), headlineFont, box),
+        drawTag (g, headlineTagFor (headlineText (bandCutDb, bandLevelDb), headlineFont, headlineBox (geometry)),
                  hoverBand >= 0 ? Palette::text : Palette::accent);
     }
 

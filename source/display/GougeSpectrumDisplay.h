@@ -100,6 +100,7 @@ private:
     };
 
     static juce::Rectangle<float> headlineBox (const PlotGeometry& geometry) noexcept;
+    static juce::Rectangle<int> headlineRow (const PlotGeometry& geometry) noexcept;
     static void layOutTag (Tag& tag, const juce::Font& font, const juce::String& text, juce::Rectangle<float> box,
                            bool anchorRight);
     static void drawPlacedText (juce::Graphics& g, const PlacedText& text);

@@ -39,12 +39,6 @@ TitleImages::TitleImages()
     }
 }
 
-TitleImages::~TitleImages()
-{
-    if (decoding.valid())
-        decoding.wait();
-}
-
 const juce::Image& TitleImages::getWordmark()
 {
     takeDecodedImages();

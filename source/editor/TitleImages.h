@@ -12,7 +12,6 @@ class TitleImages
 {
 public:
     TitleImages();
-    ~TitleImages();
 
     /** The images, waiting for the worker if it has not finished. Call on the message thread. */
     const juce::Image& getWordmark();
@@ -22,6 +21,8 @@ private:
     void takeDecodedImages();
     void keep (std::pair<juce::Image, juce::Image> decoded);
 
+    // A future from std::async waits for its worker when destroyed, so an editor closed before
+    // the decoding ends waits for it rather than leaving the worker behind.
     std::future<std::pair<juce::Image, juce::Image>> decoding;
     juce::Image wordmark, dog;
 

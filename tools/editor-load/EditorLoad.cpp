@@ -38,21 +38,22 @@ int ignoreXError (Display*, XErrorEvent*) { return 0; }
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 256;
 
-double threadCpuSeconds()
+rusage threadUsage()
 {
     rusage usage{};
     getrusage (RUSAGE_THREAD, &usage);
+    return usage;
+}
+
+double threadCpuSeconds()
+{
+    const auto usage = threadUsage();
     return (double)usage.ru_utime.tv_sec + (double)usage.ru_utime.tv_usec * 1.0e-6 + (double)usage.ru_stime.tv_sec +
            (double)usage.ru_stime.tv_usec * 1.0e-6;
 }
 
 /** How often the calling thread has gone to sleep and been woken again. */
-long threadWakeUps()
-{
-    rusage usage{};
-    getrusage (RUSAGE_THREAD, &usage);
-    return usage.ru_nvcsw;
-}
+long threadWakeUps() { return threadUsage().ru_nvcsw; }
 
 double millisecondsSince (juce::int64 startTicks)
 {
@@ -242,7 +243,6 @@ int run (double measureSeconds)
         messageManager->runDispatchLoopUntil (500);
         emptyWindow = measureMessageThread (measureSeconds);
     }
-
 
     const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
     const auto refreshHz = display != nullptr ? display->verticalFrequencyHz.value_or (0.0) : 0.0;

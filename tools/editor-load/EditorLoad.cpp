@@ -4,7 +4,11 @@
 // 1000 x 560 while audio with a live sidechain runs at real-time pace.
 //
 //     ninja -C build gouge_editor_load
-//     xvfb-run -a -s "-screen 0 1920x1080x24" build/tools/editor-load/gouge_editor_load [seconds]
+//     xvfb-run -a -s "-screen 0 1920x1080x24" build/tools/editor-load/gouge_editor_load [seconds] [--cold-host]
+//
+// Like a DAW, the host shows a window of its own before it loads the plug-in, so the
+// host's one-time windowing set-up (its X connection and libraries) is not counted as the
+// plug-in's. --cold-host skips that window, as a host with no window yet would.
 //
 // The plug-in runs with a temporary home folder, so the user's settings stay untouched.
 
@@ -21,6 +25,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <iostream>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -162,8 +167,22 @@ std::unique_ptr<juce::AudioPluginInstance> loadAndPrepare (juce::AudioPluginForm
     return plugin;
 }
 
-int run (double measureSeconds)
+/** The host's own main window, shown before any plug-in loads. */
+std::unique_ptr<juce::Component> showHostWindow()
 {
+    auto window = std::make_unique<juce::Component>();
+    window->setBounds (40, 40, 640, 400);
+    window->setOpaque (true);
+    window->addToDesktop (0);
+    window->setVisible (true);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
+    return window;
+}
+
+int run (double measureSeconds, bool coldHost)
+{
+    const auto hostWindow = coldHost ? nullptr : showHostWindow();
+
     juce::AudioPluginFormatManager formats;
     formats.addFormat (new juce::VST3PluginFormat());
     juce::OwnedArray<juce::PluginDescription> found;
@@ -247,7 +266,10 @@ int run (double measureSeconds)
     const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
     const auto refreshHz = display != nullptr ? display->verticalFrequencyHz.value_or (0.0) : 0.0;
 
-    std::cout << "editor size                      " << editorWidth << " x " << editorHeight << "\n"
+    std::cout << "host                             "
+              << (coldHost ? "no window of its own yet (--cold-host)" : "its own window shown first, as a DAW")
+              << "\n"
+              << "editor size                      " << editorWidth << " x " << editorHeight << "\n"
               << "display refresh rate reported    " << refreshHz << " Hz (0: none, JUCE then repaints at 100 Hz)\n"
               << "load, first (opens the library)  " << firstLoadMs << " ms\n"
               << "prepare, first                   " << firstPrepareMs << " ms\n"
@@ -263,8 +285,8 @@ int run (double measureSeconds)
               << "message thread, editor open      " << describe (withEditor) << "\n"
               << "message thread, empty window     " << describe (emptyWindow) << "\n"
               << "the editor's share (medians)     " << withEditor.medianSpanPercent - baseline.medianSpanPercent
-              << " % of one core over no window, " << withEditor.medianSpanPercent - emptyWindow.medianSpanPercent
-              << " % over an empty window\n";
+              << " % of one core over no editor, " << withEditor.medianSpanPercent - emptyWindow.medianSpanPercent
+              << " % over an empty window in its place\n";
 
     return 0;
 }
@@ -273,7 +295,15 @@ int run (double measureSeconds)
 int main (int argc, char** argv)
 {
     XSetErrorHandler (ignoreXError);
-    const double measureSeconds = argc > 1 ? std::max (1.0, std::atof (argv[1])) : 5.0;
+    double measureSeconds = 5.0;
+    bool coldHost = false;
+    for (int arg = 1; arg < argc; ++arg)
+    {
+        if (std::string_view (argv[arg]) == "--cold-host")
+            coldHost = true;
+        else
+            measureSeconds = std::max (1.0, std::atof (argv[arg]));
+    }
 
     const auto home = juce::File::getSpecialLocation (juce::File::tempDirectory)
                           .getNonexistentChildFile ("gouge-editor-load-home", "");
@@ -283,7 +313,7 @@ int main (int argc, char** argv)
     int result = 1;
     {
         juce::ScopedJuceInitialiser_GUI juceInitialiser;
-        result = run (measureSeconds);
+        result = run (measureSeconds, coldHost);
     }
 
     home.deleteRecursively();

@@ -44,6 +44,27 @@ juce::Colour VornikLadderMeter::litSegmentColour (int segment) noexcept
     return Palette::alert;
 }
 
+juce::Rectangle<int> VornikLadderMeter::areaChangedBy (float nextLevelDb) const noexcept
+{
+    const auto litNow = litSegmentCount (meterLevelDb);
+    const auto litNext = litSegmentCount (nextLevelDb);
+    juce::Rectangle<int> area;
+
+    for (int segment = juce::jmin (litNow, litNext); segment < juce::jmax (litNow, litNext); ++segment)
+        area = area.getUnion (segmentBounds (segment, getWidth(), getHeight()));
+
+    return area;
+}
+
+void VornikLadderMeter::show (float levelDb)
+{
+    const auto area = areaChangedBy (levelDb);
+    meterLevelDb = levelDb;
+
+    if (! area.isEmpty())
+        repaint (area);
+}
+
 void VornikLadderMeter::paint (juce::Graphics& g)
 {
     g.fillAll (juce::Colours::black);

@@ -3,7 +3,8 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 /** A vertical column of 16 segments showing a level over -48..0 dB in 3 dB steps.
-    A passive view: the owner writes meterLevelDb and calls repaint(). */
+    A passive view: the owner writes meterLevelDb and calls repaint(), or hands a new level to
+    show(), which repaints only the segments that light up or go out. */
 class VornikLadderMeter final : public juce::Component
 {
 public:
@@ -13,6 +14,13 @@ public:
     ~VornikLadderMeter() override;
 
     void paint (juce::Graphics& g) override;
+
+    /** Takes the level to show and repaints the segments whose light it changes, if any. */
+    void show (float levelDb);
+
+    /** The segments that light up or go out when the level moves to `nextLevelDb`; empty when the
+        lit count stays (a level sampled at each refresh usually stays within its 3 dB step). */
+    juce::Rectangle<int> areaChangedBy (float nextLevelDb) const noexcept;
 
     /** How many segments a level lights, 0 to 16 (halves go to the even count). */
     static int litSegmentCount (float levelDb) noexcept;

@@ -65,6 +65,43 @@ const VornikVuArc::StrokedArcs& VornikVuArc::strokedArcsFor (juce::Rectangle<flo
     return strokedArcs;
 }
 
+namespace
+{
+/** The needle's tip for a level: 0.92 of the radius out from the centre. */
+juce::Point<float> needleTip (const VornikVuArc::ArcGeometry& geometry, float levelDb) noexcept
+{
+    const auto angle = VornikVuArc::needleAngle (levelDb);
+    return {geometry.centre.x + 0.92f * geometry.radius * std::sin (angle),
+            geometry.centre.y - 0.92f * geometry.radius * std::cos (angle)};
+}
+} // namespace
+
+juce::Rectangle<int> VornikVuArc::needleArea (float levelDb) const noexcept
+{
+    const auto geometry = arcGeometryFor (getLocalBounds().toFloat());
+
+    // The line is 2 px wide (1 px either side) and the dot has a radius of 2 px; one pixel more
+    // holds the anti-aliased edge.
+    return juce::Rectangle<float> (geometry.centre, needleTip (geometry, levelDb))
+        .expanded (2.0f)
+        .getSmallestIntegerContainer()
+        .expanded (1);
+}
+
+void VornikVuArc::show (float levelDb)
+{
+    const auto from = needleArea (meterLevelDb);
+    const auto to = needleArea (levelDb);
+    const auto moves = ! juce::exactlyEqual (needleAngle (levelDb), needleAngle (meterLevelDb));
+    meterLevelDb = levelDb;
+
+    if (moves)
+    {
+        repaint (from);
+        repaint (to);
+    }
+}
+
 void VornikVuArc::paint (juce::Graphics& g)
 {
     const auto bounds = getLocalBounds().toFloat();
@@ -76,7 +113,6 @@ void VornikVuArc::paint (juce::Graphics& g)
 
     const auto geometry = arcGeometryFor (bounds);
     const auto centre = geometry.centre;
-    const auto radius = geometry.radius;
 
     // Filling the stored outlines gives what stroking the arcs gives: Graphics outlines a path the
     // same way, at the context's pixel scale, before it fills it.
@@ -90,11 +126,8 @@ void VornikVuArc::paint (juce::Graphics& g)
         g.fillPath (*outline);
     }
 
-    const auto angle = needleAngle (meterLevelDb);
-    const juce::Point<float> tip{centre.x + 0.92f * radius * std::sin (angle),
-                                 centre.y - 0.92f * radius * std::cos (angle)};
     g.setColour (Palette::text);
-    g.drawLine ({centre, tip}, 2.0f);
+    g.drawLine ({centre, needleTip (geometry, meterLevelDb)}, 2.0f);
     g.fillEllipse (centre.x - 2.0f, centre.y - 2.0f, 4.0f, 4.0f);
 
     g.setColour (Palette::textDim);

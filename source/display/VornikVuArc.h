@@ -3,7 +3,8 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 /** A half-circle scale over -36..+3 dB with a needle and the caption "VU".
-    A passive view: the owner writes meterLevelDb and calls repaint(). */
+    A passive view: the owner writes meterLevelDb and calls repaint(), or hands a new level to
+    show(), which repaints only where the needle was and where it goes. */
 class VornikVuArc final : public juce::Component
 {
 public:
@@ -23,6 +24,12 @@ public:
     ~VornikVuArc() override;
 
     void paint (juce::Graphics& g) override;
+
+    /** Takes the level to show and repaints the needle's old and new places, if it moves. */
+    void show (float levelDb);
+
+    /** Every pixel the needle (its line and the dot at its centre) can touch at a level. */
+    juce::Rectangle<int> needleArea (float levelDb) const noexcept;
 
     /** Needle angle for a level: -pi/2 at -36 dB and below, +pi/2 at +3 dB and above. */
     static float needleAngle (float levelDb) noexcept;

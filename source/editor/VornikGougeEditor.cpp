@@ -404,15 +404,11 @@ void VornikGougeEditor::timerCallback()
     values.sidechainActive = processorRef.sidechainActive.load();
     spectrumDisplay.show (values);
 
+    // The meters, too, repaint only what changes: the segments that light up or go out, and the
+    // needle's old and new places.
     const auto peakDb = processorRef.outputPeakDb.load();
-
-    if (! juce::exactlyEqual (peakDb, ladderMeter.meterLevelDb) || ! juce::exactlyEqual (peakDb, vuArc.meterLevelDb))
-    {
-        ladderMeter.meterLevelDb = peakDb;
-        ladderMeter.repaint();
-        vuArc.meterLevelDb = peakDb;
-        vuArc.repaint();
-    }
+    ladderMeter.show (peakDb);
+    vuArc.show (peakDb);
 
     // While not bypassed the switch's light pulses, so it changes every tick; the light sits in the
     // switch's left square, and the label beside it stays as it is.

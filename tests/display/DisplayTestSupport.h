@@ -68,6 +68,35 @@ inline ::testing::AssertionResult coloursMatch (juce::Colour actual, juce::Colou
                                          << expected.toDisplayString (true);
 }
 
+/** Repaints the areas of a picture as the window does: clears them, then paints with the clip on them. */
+inline juce::Image paintOver (juce::Component& component, const juce::Image& before,
+                              const juce::RectangleList<int>& areas)
+{
+    auto image = before.createCopy();
+    for (const auto& area : areas)
+        image.clear (area);
+
+    juce::Graphics g (image);
+    g.reduceClipRegion (areas);
+    component.paintEntireComponent (g, false);
+    return image;
+}
+
+/** Whether two pictures match pixel for pixel, within the few steps the renderer's rounding takes at
+    the edges of shapes when the clip differs. A missed area shows a whole bar's difference. */
+inline ::testing::AssertionResult imagesMatch (const juce::Image& actual, const juce::Image& expected)
+{
+    for (int y = 0; y < expected.getHeight(); ++y)
+        for (int x = 0; x < expected.getWidth(); ++x)
+            if (! coloursMatch (actual.getPixelAt (x, y), expected.getPixelAt (x, y)))
+                return ::testing::AssertionFailure()
+                       << "first difference at " << x << ", " << y << ": "
+                       << actual.getPixelAt (x, y).toDisplayString (true) << " instead of "
+                       << expected.getPixelAt (x, y).toDisplayString (true);
+
+    return ::testing::AssertionSuccess();
+}
+
 /** Sets the accents the editor's look and feel sets, and puts the previous ones back afterwards. */
 class EditorAccents
 {

@@ -189,3 +189,69 @@ TEST (LevelMeters, SavePictures)
         displaytest::savePng (displaytest::render (arc, 200, 120), "vu-200x120-" + suffix);
     }
 }
+
+// The refresh hands each meter the new level and repaints only what it changes. Painting those
+// areas over the old picture must give the picture a full paint of the new level gives.
+namespace
+{
+struct LevelChange
+{
+    float before, after;
+};
+
+const LevelChange levelChanges[] = {
+    {-100.0f, -100.0f}, {-100.0f, 0.0f}, {0.0f, -100.0f}, {-20.0f, -19.6f}, {-13.6f, -13.5f},
+    {-30.0f, -6.0f},    {-8.0f, -9.5f},  {2.0f, 3.5f},    {3.0f, 12.0f},    {-40.0f, -39.99f},
+};
+} // namespace
+
+TEST (LadderMeter, RepaintingTheChangedSegmentsGivesTheNewPicture)
+{
+    for (const auto& [before, after] : levelChanges)
+    {
+        SCOPED_TRACE (juce::String (before) + " dB to " + juce::String (after) + " dB");
+        VornikLadderMeter meter;
+        meter.meterLevelDb = before;
+        const auto oldPicture = displaytest::render (meter, 16, 414);
+
+        const auto area = meter.areaChangedBy (after);
+        meter.show (after);
+        EXPECT_EQ (meter.meterLevelDb, after);
+        const auto newPicture = displaytest::render (meter, 16, 414);
+
+        EXPECT_TRUE (displaytest::imagesMatch (displaytest::paintOver (meter, oldPicture, area), newPicture));
+
+        // Exactly the segments whose light changes: none when the lit count stays.
+        const auto changedSegments =
+            std::abs (VornikLadderMeter::litSegmentCount (after) - VornikLadderMeter::litSegmentCount (before));
+        EXPECT_EQ (area.isEmpty(), changedSegments == 0);
+        EXPECT_LE (area.getHeight(), changedSegments * 25);
+    }
+}
+
+TEST (VuArc, RepaintingTheNeedlesOldAndNewPlacesGivesTheNewPicture)
+{
+    const std::pair<int, int> sizes[] = {{92, 34}, {100, 60}, {240, 140}};
+
+    for (const auto& [width, height] : sizes)
+        for (const auto& [before, after] : levelChanges)
+        {
+            SCOPED_TRACE (juce::String (width) + " x " + juce::String (height) + ", " + juce::String (before) +
+                          " dB to " + juce::String (after) + " dB");
+            VornikVuArc arc;
+            arc.meterLevelDb = before;
+            const auto oldPicture = displaytest::render (arc, width, height);
+
+            juce::RectangleList<int> areas (arc.needleArea (before));
+            areas.add (arc.needleArea (after));
+            arc.show (after);
+            EXPECT_EQ (arc.meterLevelDb, after);
+            const auto newPicture = displaytest::render (arc, width, height);
+
+            EXPECT_TRUE (displaytest::imagesMatch (displaytest::paintOver (arc, oldPicture, areas), newPicture));
+
+            // The needle's box, not the meter: at most the half of the meter on the needle's side
+            // when it points sideways, a narrow strip when it points up.
+            EXPECT_LT (areas.getBounds().getWidth(), width);
+        }
+}

@@ -12,25 +12,12 @@
 // old picture and expect the picture a full paint of the new values gives.
 namespace
 {
+using displaytest::imagesMatch;
+using displaytest::paintOver;
 using Values = GougeSpectrumDisplay::Values;
 
 constexpr int displayWidth = 468;
 constexpr int displayHeight = 434;
-
-/** Whether two pictures match pixel for pixel, within the few steps the renderer's rounding takes at
-    the edges of shapes when the clip differs. A missed area shows a whole bar's difference. */
-::testing::AssertionResult imagesMatch (const juce::Image& actual, const juce::Image& expected)
-{
-    for (int y = 0; y < expected.getHeight(); ++y)
-        for (int x = 0; x < expected.getWidth(); ++x)
-            if (! displaytest::coloursMatch (actual.getPixelAt (x, y), expected.getPixelAt (x, y)))
-                return ::testing::AssertionFailure()
-                       << "first difference at " << x << ", " << y << ": "
-                       << actual.getPixelAt (x, y).toDisplayString (true) << " instead of "
-                       << expected.getPixelAt (x, y).toDisplayString (true);
-
-    return ::testing::AssertionSuccess();
-}
 
 /** A live-looking spectrum: levels and cuts from a seed, so two seeds give two neighbouring frames. */
 Values liveValues (float phase)
@@ -57,19 +44,6 @@ void apply (GougeSpectrumDisplay& display, const Values& values)
     display.lowFreqHz = values.lowFreqHz;
     display.highFreqHz = values.highFreqHz;
     display.sidechainActive = values.sidechainActive;
-}
-
-/** Repaints the areas of a picture as the window does: clears them, then paints with the clip on them. */
-juce::Image paintOver (GougeSpectrumDisplay& display, const juce::Image& before, const juce::RectangleList<int>& areas)
-{
-    auto image = before.createCopy();
-    for (const auto& area : areas)
-        image.clear (area);
-
-    juce::Graphics g (image);
-    g.reduceClipRegion (areas);
-    display.paintEntireComponent (g, false);
-    return image;
 }
 
 int areaOf (const juce::RectangleList<int>& areas)

@@ -246,10 +246,14 @@ TEST_F (EditorRefreshTest, ATickRepaintsTheDisplayAndMetersOnlyWhenTheirSnapshot
     EXPECT_EQ (unchangedTickRepaints, std::tuple (0, 0, 0)) << "an unchanged snapshot repaints nothing";
 
     runBlocks (processor, 4);
+    const auto litBefore = VornikLadderMeter::litSegmentCount (Access::ladderMeter (*editor).meterLevelDb);
     const auto [displayPaints, ladderPaints, vuPaints] = repaintsAfterATick();
     EXPECT_GT (displayPaints, 0);
-    EXPECT_GT (ladderPaints, 0);
     EXPECT_GT (vuPaints, 0);
+
+    // The ladder repaints when a segment lights up or goes out, not for a move within its 3 dB step.
+    const auto litAfter = VornikLadderMeter::litSegmentCount (Access::ladderMeter (*editor).meterLevelDb);
+    EXPECT_EQ (ladderPaints > 0, litAfter != litBefore) << litBefore << " to " << litAfter << " lit segments";
     expectDisplayShowsTheSnapshot();
 
     // A frequency limit alone changes what the display shades, so it repaints the display.

@@ -136,8 +136,8 @@ MessageThreadLoad measureMessageThread (double seconds)
 
 juce::String describe (const MessageThreadLoad& load)
 {
-    return juce::String (load.cpuSeconds, 3) + " s CPU in " + juce::String (load.wallSeconds, 1) + " s = " +
-           juce::String (load.percentOfOneCore(), 2) + " % of one core (median second " +
+    return juce::String (load.cpuSeconds, 3) + " s CPU in " + juce::String (load.wallSeconds, 1) +
+           " s = " + juce::String (load.percentOfOneCore(), 2) + " % of one core (median second " +
            juce::String (load.medianSpanPercent, 2) + " %), " + juce::String (load.wakeUpsPerSecond(), 0) +
            " wake-ups/s";
 }
@@ -267,8 +267,7 @@ int run (double measureSeconds, bool coldHost)
     const auto refreshHz = display != nullptr ? display->verticalFrequencyHz.value_or (0.0) : 0.0;
 
     std::cout << "host                             "
-              << (coldHost ? "no window of its own yet (--cold-host)" : "its own window shown first, as a DAW")
-              << "\n"
+              << (coldHost ? "no window of its own yet (--cold-host)" : "its own window shown first, as a DAW") << "\n"
               << "editor size                      " << editorWidth << " x " << editorHeight << "\n"
               << "display refresh rate reported    " << refreshHz << " Hz (0: none, JUCE then repaints at 100 Hz)\n"
               << "load, first (opens the library)  " << firstLoadMs << " ms\n"

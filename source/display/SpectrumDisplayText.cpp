@@ -1,5 +1,6 @@
 #include "display/SpectrumDisplayText.h"
 
+#include <charconv>
 #include <cmath>
 
 namespace SpectrumDisplayText
@@ -11,10 +12,24 @@ constexpr float headlineThresholdDb = 0.05f;
 constexpr float levelFloorDb = -60.0f;
 } // namespace
 
+juce::String formatOneDecimal (float value)
+{
+    // Fixed notation with one decimal, correctly rounded from the double, as the stream JUCE uses
+    // writes it in the classic locale; no number this display shows comes near the buffer's size.
+    char digits[64];
+    const auto result = std::to_chars (std::begin (digits), std::end (digits), static_cast<double> (value),
+                                       std::chars_format::fixed, 1);
+
+    if (result.ec != std::errc())
+        return juce::String (value, 1);
+
+    return juce::String (digits, static_cast<size_t> (result.ptr - digits));
+}
+
 juce::String formatFrequency (float hz)
 {
     if (hz >= 1000.0f)
-        return juce::String (hz / 1000.0f, 1) + " kHz";
+        return formatOneDecimal (hz / 1000.0f) + " kHz";
 
     return juce::String (std::lround (hz)) + " Hz";
 }
@@ -35,7 +50,7 @@ juce::String largestCutHeadline (const float (&bandCutDb)[gouge::numBands])
     const auto best = largestCutBand (bandCutDb);
 
     if (bandCutDb[best] > headlineThresholdDb)
-        return "RECORTE MAX -" + juce::String (bandCutDb[best], 1) + " dB EN " +
+        return "RECORTE MAX -" + formatOneDecimal (bandCutDb[best]) + " dB EN " +
                formatFrequency (gouge::bandCentreHz (best));
 
     return "SIN RECORTE";
@@ -44,7 +59,7 @@ juce::String largestCutHeadline (const float (&bandCutDb)[gouge::numBands])
 juce::String hoverReadout (int band, float cutDb, float levelDb)
 {
     // The level goes through the default conversion: six significant digits, no trailing zeros.
-    return formatFrequency (gouge::bandCentreHz (band)) + "   RECORTE -" + juce::String (cutDb, 1) +
+    return formatFrequency (gouge::bandCentreHz (band)) + "   RECORTE -" + formatOneDecimal (cutDb) +
            " dB   SIDECHAIN " + juce::String (juce::jmax (levelFloorDb, levelDb)) + " dB";
 }
 } // namespace SpectrumDisplayText

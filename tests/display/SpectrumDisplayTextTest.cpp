@@ -28,6 +28,25 @@ TEST (SpectrumDisplayText, FormatsFrequenciesInHzBelowOneKilohertzAndInKilohertz
         EXPECT_EQ (SpectrumDisplayText::formatFrequency (hz), expected) << hz;
 }
 
+TEST (SpectrumDisplayText, OneDecimalIsWrittenAsJuceWritesIt)
+{
+    // Halfway cases round as the binary value lies (0.25 is exact and goes to even, 0.35 lies above),
+    // and every hundredth from -30 to 30 and every 0.37 dB up to 1000 come out as JUCE's stream writes them.
+    const float halfway[] = {0.05f, 0.15f, 0.25f,   0.35f, 1.25f,  2.45f,   23.95f,    -0.05f,  -0.25f,
+                             0.0f,  -0.0f, 1.0e-8f, 9.95f, 99.95f, 999.95f, 123456.7f, 3.4e38f, -3.4e38f};
+    for (const auto value : halfway)
+        EXPECT_EQ (SpectrumDisplayText::formatOneDecimal (value), juce::String (value, 1)) << value;
+
+    for (int hundredth = -3000; hundredth <= 3000; ++hundredth)
+    {
+        const auto value = static_cast<float> (hundredth) * 0.01f;
+        ASSERT_EQ (SpectrumDisplayText::formatOneDecimal (value), juce::String (value, 1)) << value;
+    }
+
+    for (float value = 0.0f; value < 1000.0f; value += 0.37f)
+        ASSERT_EQ (SpectrumDisplayText::formatOneDecimal (value), juce::String (value, 1)) << value;
+}
+
 TEST (SpectrumDisplayText, FormatsTheEdgeBandsAndBandEighteen)
 {
     EXPECT_EQ (SpectrumDisplayText::formatFrequency (gouge::bandCentreHz (0)), "25 Hz");

@@ -246,15 +246,20 @@ void GougeSpectrumDisplay::drawPlacedText (juce::Graphics& g, const PlacedText& 
     text.glyphs.draw (g, juce::AffineTransform::translation (text.origin));
 }
 
+juce::Rectangle<int> GougeSpectrumDisplay::tagBounds (const Tag& tag) noexcept
+{
+    return tag.pill.getSmallestIntegerContainer().expanded (1).getUnion (tag.text.bounds);
+}
+
 void GougeSpectrumDisplay::drawTag (juce::Graphics& g, const Tag& tag, juce::Colour textColour)
 {
-    const auto tagBounds = tag.pill.getSmallestIntegerContainer().expanded (1).getUnion (tag.text.bounds);
-    if (! g.clipRegionIntersects (tagBounds))
+    const auto bounds = tagBounds (tag);
+    if (! g.clipRegionIntersects (bounds))
         return;
 
     // As for text: the rounded pill intersects its shape with the clip, so the clip is cut down first.
     const juce::Graphics::ScopedSaveState savedClip (g);
-    g.reduceClipRegion (tagBounds);
+    g.reduceClipRegion (bounds);
     g.setColour (displayBackground.withAlpha (0.85f));
     g.fillRoundedRectangle (tag.pill, 3.0f);
     g.setColour (textColour);
@@ -307,18 +312,28 @@ const GougeSpectrumDisplay::StaticLabels& GougeSpectrumDisplay::staticLabelsForC
 }
 
 const GougeSpectrumDisplay::Tag& GougeSpectrumDisplay::headlineTagFor (const juce::String& text, const juce::Font& font,
-                                                                       juce::Rectangle<float> box)
+                                                                       juce::Rectangle<float> box) const
 {
-    if (text != headline.text || font != headline.font || box != headline.box)
+    for (size_t slot = 0; slot < std::size (headlines.slots); ++slot)
     {
-        headline.text = text;
-        headline.font = font;
-        headline.box = box;
-        layOutTag (headline.tag, font, text, box, true);
+        const auto& layout = headlines.slots[slot];
+        if (layout.text == text && layout.font == font && layout.box == box)
+        {
+            headlines.lastUsed = slot;
+            return layout.tag;
+        }
     }
 
-    return headline.tag;
+    headlines.lastUsed = 1 - headlines.lastUsed;
+    auto& layout = headlines.slots[headlines.lastUsed];
+    layout.text = text;
+    layout.font = font;
+    layout.box = box;
+    layOutTag (layout.tag, font, text, box, true);
+    return layout.tag;
 }
+
+juce::Font GougeSpectrumDisplay::headlineFont() const { return labelFont.withHeight (labelFont.getHeight() + 1.0f); }
 
 juce::Rectangle<float> GougeSpectrumDisplay::headlineBox (const PlotGeometry& geometry) noexcept
 {
@@ -375,8 +390,17 @@ juce::RectangleList<int> GougeSpectrumDisplay::areasChangedBy (const Values& nex
         }
     }
 
-    if (headlineText (bandCutDb, bandLevelDb) != headlineText (next.bandCutDb, next.bandLevelDb))
-        areas.add (headlineRow (geometry).expanded (1));
+    // A new headline changes the pixels of its old pill and its new one, nothing else in their row.
+    const auto shownHeadline = headlineText (bandCutDb, bandLevelDb);
+    const auto nextHeadline = headlineText (next.bandCutDb, next.bandLevelDb);
+
+    if (shownHeadline != nextHeadline)
+    {
+        const auto font = headlineFont();
+        const auto box = headlineBox (geometry);
+        const auto shownArea = tagBounds (headlineTagFor (shownHeadline, font, box));
+        areas.add (shownArea.getUnion (tagBounds (headlineTagFor (nextHeadline, font, box))).expanded (1));
+    }
 
     areas.clipTo (bounds);
     return areas;
@@ -493,11 +517,8 @@ void GougeSpectrumDisplay::paint (juce::Graphics& g)
     drawTag (g, labels.sidechainTag, Palette::textDim);
 
     if (g.clipRegionIntersects (headlineRow (geometry)))
-    {
-        const auto headlineFont = labelFont.withHeight (labelFont.getHeight() + 1.0f);
-        drawTag (g, headlineTagFor (headlineText (bandCutDb, bandLevelDb), headlineFont, headlineBox (geometry)),
+        drawTag (g, headlineTagFor (headlineText (bandCutDb, bandLevelDb), headlineFont(), headlineBox (geometry)),
                  hoverBand >= 0 ? Palette::text : Palette::accent);
-    }
 
     if (! sidechainActive)
     {

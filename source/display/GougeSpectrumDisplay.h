@@ -43,8 +43,8 @@ public:
     void show (const Values& next);
 
     /** Where the pixels can differ between what the display shows now and what it would show with
-        `next`: per band, the rows around the old and the new top of each bar, and the headline's row
-        when its text changes; the whole display when the shaded range or the sidechain state changes.
+        `next`: per band, the rows around the old and the new top of each bar, and the old and the new
+        headline's pills when its text changes; the whole display when the shaded range or the sidechain state changes.
         The live values move a few pixels a tick, so this is a small part of the display. */
     juce::RectangleList<int> areasChangedBy (const Values& next) const;
 
@@ -90,13 +90,21 @@ private:
         Tag cutTag, sidechainTag;
     };
 
-    /** The headline tag, laid out again only when its text, font or box changes. */
+    /** A headline tag laid out for its text, font and box. */
     struct HeadlineLayout
     {
         juce::String text;
         juce::Font font{juce::FontOptions{}};
         juce::Rectangle<float> box;
         Tag tag;
+    };
+
+    /** The last two headlines laid out: a refresh compares the shown one with the next, and the
+        paint that follows draws the next, so each text is laid out once. */
+    struct HeadlineLayouts
+    {
+        HeadlineLayout slots[2];
+        size_t lastUsed = 0;
     };
 
     static juce::Rectangle<float> headlineBox (const PlotGeometry& geometry) noexcept;
@@ -109,13 +117,15 @@ private:
     juce::String headlineText (const float (&cutDb)[gouge::numBands], const float (&levelDb)[gouge::numBands]) const;
     void fillBackground (juce::Graphics& g) const;
     static void drawTag (juce::Graphics& g, const Tag& tag, juce::Colour textColour);
+    static juce::Rectangle<int> tagBounds (const Tag& tag) noexcept;
+    juce::Font headlineFont() const;
 
     const StaticLabels& staticLabelsForCurrentSize();
-    const Tag& headlineTagFor (const juce::String& text, const juce::Font& font, juce::Rectangle<float> box);
+    const Tag& headlineTagFor (const juce::String& text, const juce::Font& font, juce::Rectangle<float> box) const;
 
     int hoverBand = -1;
     StaticLabels staticLabels;
-    HeadlineLayout headline;
+    mutable HeadlineLayouts headlines; // a cache of layouts: what is shown does not depend on it
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GougeSpectrumDisplay)
 };

@@ -5,6 +5,7 @@
 //
 //     ninja -C build gouge_editor_load
 //     xvfb-run -a -s "-screen 0 1920x1080x24" build/tools/editor-load/gouge_editor_load [seconds] [--cold-host]
+//         [--bundle path/to/Other.vst3]
 //
 // Like a DAW, the host shows a window of its own before it loads the plug-in, so the
 // host's one-time windowing set-up (its X connection and libraries) is not counted as the
@@ -179,18 +180,18 @@ std::unique_ptr<juce::Component> showHostWindow()
     return window;
 }
 
-int run (double measureSeconds, bool coldHost)
+int run (double measureSeconds, bool coldHost, const juce::String& bundle)
 {
     const auto hostWindow = coldHost ? nullptr : showHostWindow();
 
     juce::AudioPluginFormatManager formats;
     formats.addFormat (new juce::VST3PluginFormat());
     juce::OwnedArray<juce::PluginDescription> found;
-    formats.getFormat (0)->findAllTypesForFile (found, GOUGE_VST3_BUNDLE);
+    formats.getFormat (0)->findAllTypesForFile (found, bundle);
 
     if (found.size() != 1)
     {
-        std::cerr << "no plug-in in " << GOUGE_VST3_BUNDLE << "\n";
+        std::cerr << "no plug-in in " << bundle << "\n";
         return 1;
     }
 
@@ -296,10 +297,13 @@ int main (int argc, char** argv)
     XSetErrorHandler (ignoreXError);
     double measureSeconds = 5.0;
     bool coldHost = false;
+    juce::String bundle = GOUGE_VST3_BUNDLE; // another build's bundle can be given, to compare two builds
     for (int arg = 1; arg < argc; ++arg)
     {
         if (std::string_view (argv[arg]) == "--cold-host")
             coldHost = true;
+        else if (std::string_view (argv[arg]) == "--bundle" && arg + 1 < argc)
+            bundle = juce::File::getCurrentWorkingDirectory().getChildFile (argv[++arg]).getFullPathName();
         else
             measureSeconds = std::max (1.0, std::atof (argv[arg]));
     }
@@ -312,7 +316,7 @@ int main (int argc, char** argv)
     int result = 1;
     {
         juce::ScopedJuceInitialiser_GUI juceInitialiser;
-        result = run (measureSeconds, coldHost);
+        result = run (measureSeconds, coldHost, bundle);
     }
 
     home.deleteRecursively();

@@ -44,8 +44,8 @@ public:
 
     /** Where the pixels can differ between what the display shows now and what it would show with
         `next`: per band, the rows around the old and the new top of each bar, and the old and the new
-        headline's pills when its text changes; the whole display when the shaded range or the sidechain state changes.
-        The live values move a few pixels a tick, so this is a small part of the display. */
+        headline pills when its text changes; the whole display when the shaded range or the sidechain
+        state changes. The live values move a few pixels a tick, so this is a small part of the display. */
     juce::RectangleList<int> areasChangedBy (const Values& next) const;
 
     /** The plot rectangle for a component of the given size, shared by painting and hover tracking. */

@@ -234,6 +234,16 @@ void GougeSpectrumDisplay::layOutTag (Tag& tag, const juce::Font& font, const ju
     layOutText (tag.text, font, text, tag.pill, juce::Justification::centred);
 }
 
+juce::Rectangle<int> GougeSpectrumDisplay::glyphBounds (const PlacedText& text, int glyph)
+{
+    // As for the whole text: the glyph's box, with two pixels for what its shape and edges can reach.
+    return text.glyphs.begin()[glyph]
+        .getBounds()
+        .translated (text.origin.x, text.origin.y)
+        .getSmallestIntegerContainer()
+        .expanded (2);
+}
+
 void GougeSpectrumDisplay::drawPlacedText (juce::Graphics& g, const PlacedText& text)
 {
     // A partial repaint clips to many small strips. Each glyph drawn intersects its shape with the whole
@@ -243,7 +253,13 @@ void GougeSpectrumDisplay::drawPlacedText (juce::Graphics& g, const PlacedText& 
 
     const juce::Graphics::ScopedSaveState savedClip (g);
     g.reduceClipRegion (text.bounds);
-    text.glyphs.draw (g, juce::AffineTransform::translation (text.origin));
+
+    // The renderer draws glyph by glyph, each looked up in its glyph cache: the glyphs the clip does not
+    // reach are skipped (a bar's strip across a tag, or a headline's changed digits, touch few of them).
+    const auto transform = juce::AffineTransform::translation (text.origin);
+    for (int glyph = 0; glyph < text.glyphs.getNumGlyphs(); ++glyph)
+        if (g.clipRegionIntersects (glyphBounds (text, glyph)))
+            text.glyphs.begin()[glyph].draw (g, transform);
 }
 
 juce::Rectangle<int> GougeSpectrumDisplay::tagBounds (const Tag& tag) noexcept
@@ -333,6 +349,36 @@ const GougeSpectrumDisplay::Tag& GougeSpectrumDisplay::headlineTagFor (const juc
     return layout.tag;
 }
 
+juce::Rectangle<int> GougeSpectrumDisplay::areaChangedBetween (const Tag& shown, const Tag& next)
+{
+    const auto& shownGlyphs = shown.text.glyphs;
+    const auto& nextGlyphs = next.text.glyphs;
+    const auto samePlaces = shown.pill == next.pill && shown.text.origin == next.text.origin &&
+                            shownGlyphs.getNumGlyphs() == nextGlyphs.getNumGlyphs();
+
+    if (! samePlaces)
+        return tagBounds (shown).getUnion (tagBounds (next));
+
+    // The same pill with its glyphs in the same places, as when a digit of the headline changes: only the
+    // glyphs that differ change pixels. Should any glyph have moved, the whole of both tags is repainted.
+    juce::Rectangle<int> area;
+    for (int index = 0; index < nextGlyphs.getNumGlyphs(); ++index)
+    {
+        const auto& before = shownGlyphs.begin()[index];
+        const auto& after = nextGlyphs.begin()[index];
+
+        if (! juce::exactlyEqual (before.getLeft(), after.getLeft()) ||
+            ! juce::exactlyEqual (before.getBaselineY(), after.getBaselineY()) ||
+            ! juce::exactlyEqual (before.getRight(), after.getRight()))
+            return tagBounds (shown).getUnion (tagBounds (next));
+
+        if (before.getCharacter() != after.getCharacter())
+            area = area.getUnion (glyphBounds (shown.text, index)).getUnion (glyphBounds (next.text, index));
+    }
+
+    return area;
+}
+
 juce::Font GougeSpectrumDisplay::headlineFont() const { return labelFont.withHeight (labelFont.getHeight() + 1.0f); }
 
 juce::Rectangle<float> GougeSpectrumDisplay::headlineBox (const PlotGeometry& geometry) noexcept
@@ -390,7 +436,8 @@ juce::RectangleList<int> GougeSpectrumDisplay::areasChangedBy (const Values& nex
         }
     }
 
-    // A new headline changes the pixels of its old pill and its new one, nothing else in their row.
+    // A new headline changes the pixels of its old pill and its new one, nothing else in their row; when
+    // the pill stays, only its glyphs that differ.
     const auto shownHeadline = headlineText (bandCutDb, bandLevelDb);
     const auto nextHeadline = headlineText (next.bandCutDb, next.bandLevelDb);
 
@@ -398,8 +445,8 @@ juce::RectangleList<int> GougeSpectrumDisplay::areasChangedBy (const Values& nex
     {
         const auto font = headlineFont();
         const auto box = headlineBox (geometry);
-        const auto shownArea = tagBounds (headlineTagFor (shownHeadline, font, box));
-        areas.add (shownArea.getUnion (tagBounds (headlineTagFor (nextHeadline, font, box))).expanded (1));
+        const auto shownTag = headlineTagFor (shownHeadline, font, box);
+        areas.add (areaChangedBetween (shownTag, headlineTagFor (nextHeadline, font, box)).expanded (1));
     }
 
     areas.clipTo (bounds);

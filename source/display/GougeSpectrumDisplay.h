@@ -118,6 +118,8 @@ private:
     void fillBackground (juce::Graphics& g) const;
     static void drawTag (juce::Graphics& g, const Tag& tag, juce::Colour textColour);
     static juce::Rectangle<int> tagBounds (const Tag& tag) noexcept;
+    static juce::Rectangle<int> glyphBounds (const PlacedText& text, int glyph);
+    static juce::Rectangle<int> areaChangedBetween (const Tag& shown, const Tag& next);
     juce::Font headlineFont() const;
 
     const StaticLabels& staticLabelsForCurrentSize();

@@ -84,6 +84,16 @@ std::vector<Transition> transitions()
     cases.push_back ({"every bar disappears", frame, bandsAppear, -1, 1.0});
     cases.push_back ({"every bar appears", bandsAppear, frame, -1, 1.0});
 
+    // The largest cut moves by a tenth: the headline keeps its length and its pill, and only the
+    // digit that changes is repainted with the bar.
+    auto largest = frame;
+    for (auto& cut : largest.bandCutDb)
+        cut = juce::jmin (cut, 9.0f);
+    largest.bandCutDb[20] = 12.34f;
+    auto nextTenth = largest;
+    nextTenth.bandCutDb[20] = 12.46f;
+    cases.push_back ({"the headline's last digit changes", largest, nextTenth, -1, 0.01});
+
     auto sub = frame;
     sub.bandLevelDb[4] += 1.0e-4f; // far below a pixel
     cases.push_back ({"a level moves by a hair", frame, sub, -1, 0.05});

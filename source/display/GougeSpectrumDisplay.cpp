@@ -353,11 +353,12 @@ juce::Rectangle<int> GougeSpectrumDisplay::areaChangedBetween (const Tag& shown,
 {
     const auto& shownGlyphs = shown.text.glyphs;
     const auto& nextGlyphs = next.text.glyphs;
+    const auto bothTags = tagBounds (shown).getUnion (tagBounds (next));
     const auto samePlaces = shown.pill == next.pill && shown.text.origin == next.text.origin &&
                             shownGlyphs.getNumGlyphs() == nextGlyphs.getNumGlyphs();
 
     if (! samePlaces)
-        return tagBounds (shown).getUnion (tagBounds (next));
+        return bothTags;
 
     // The same pill with its glyphs in the same places, as when a digit of the headline changes: only the
     // glyphs that differ change pixels. Should any glyph have moved, the whole of both tags is repainted.
@@ -370,7 +371,7 @@ juce::Rectangle<int> GougeSpectrumDisplay::areaChangedBetween (const Tag& shown,
         if (! juce::exactlyEqual (before.getLeft(), after.getLeft()) ||
             ! juce::exactlyEqual (before.getBaselineY(), after.getBaselineY()) ||
             ! juce::exactlyEqual (before.getRight(), after.getRight()))
-            return tagBounds (shown).getUnion (tagBounds (next));
+            return bothTags;
 
         if (before.getCharacter() != after.getCharacter())
             area = area.getUnion (glyphBounds (shown.text, index)).getUnion (glyphBounds (next.text, index));

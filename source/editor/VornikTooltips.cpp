@@ -43,6 +43,12 @@ int loadLanguage()
 void saveLanguage (int language)
 {
     const auto file = getSettingsFile();
+
+    // A folder in the file's place cannot be replaced by a file; trying would only hold the window
+    // while JUCE retries the replacement (five times, 100 ms apart).
+    if (file.isDirectory())
+        return;
+
     file.getParentDirectory().createDirectory();
     // Written raw (no line-ending translation): 11 characters, CR and LF, 13 bytes.
     file.replaceWithText (language == 1 ? "tooltips=es\r\n" : "tooltips=en\r\n", false, false, nullptr);

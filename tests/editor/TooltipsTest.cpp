@@ -197,6 +197,15 @@ TEST_F (TooltipsTest, ASettingsFileThatCannotBeReadAsAFileMeansEnglish)
         file.getChildFile ("tooltips=es").create();
         TipsWindow tipsWindow;
         expectLanguage (tipsWindow, 0);
+
+        // A click still flips the language, leaves the folder as it is, and does not hold the window
+        // while the replacement is retried (which sleeps 400 ms in all before it gives up).
+        const auto clickStart = juce::Time::getMillisecondCounterHiRes();
+        editortest::clickAt (tipsWindow.tips->langSwitch, {20.0f, 8.0f});
+        EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - clickStart, 300.0);
+        expectLanguage (tipsWindow, 1);
+        EXPECT_TRUE (file.isDirectory());
+        EXPECT_TRUE (file.getChildFile ("tooltips=es").existsAsFile());
         ASSERT_TRUE (file.deleteRecursively());
     }
     {

@@ -90,16 +90,13 @@ juce::Rectangle<int> VornikVuArc::needleArea (float levelDb) const noexcept
 
 void VornikVuArc::show (float levelDb)
 {
-    const auto from = needleArea (meterLevelDb);
-    const auto to = needleArea (levelDb);
-    const auto moves = ! juce::exactlyEqual (needleAngle (levelDb), needleAngle (meterLevelDb));
-    meterLevelDb = levelDb;
-
-    if (moves)
+    if (! juce::exactlyEqual (needleAngle (levelDb), needleAngle (meterLevelDb)))
     {
-        repaint (from);
-        repaint (to);
+        repaint (needleArea (meterLevelDb));
+        repaint (needleArea (levelDb));
     }
+
+    meterLevelDb = levelDb;
 }
 
 void VornikVuArc::paint (juce::Graphics& g)

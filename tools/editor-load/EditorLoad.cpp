@@ -168,21 +168,22 @@ std::unique_ptr<juce::AudioPluginInstance> loadAndPrepare (juce::AudioPluginForm
     return plugin;
 }
 
-/** The host's own main window, shown before any plug-in loads. */
-std::unique_ptr<juce::Component> showHostWindow()
+/** An empty window of the host's, shown on the desktop and left to settle. */
+std::unique_ptr<juce::Component> showEmptyWindow (juce::Rectangle<int> bounds, int settleMilliseconds)
 {
     auto window = std::make_unique<juce::Component>();
-    window->setBounds (40, 40, 640, 400);
+    window->setBounds (bounds);
     window->setOpaque (true);
     window->addToDesktop (0);
     window->setVisible (true);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (settleMilliseconds);
     return window;
 }
 
 int run (double measureSeconds, bool coldHost, const juce::String& bundle)
 {
-    const auto hostWindow = coldHost ? nullptr : showHostWindow();
+    // The host's own main window, shown before any plug-in loads.
+    const auto hostWindow = coldHost ? nullptr : showEmptyWindow ({40, 40, 640, 400}, 200);
 
     juce::AudioPluginFormatManager formats;
     formats.addFormat (new juce::VST3PluginFormat());
@@ -255,12 +256,7 @@ int run (double measureSeconds, bool coldHost, const juce::String& bundle)
     // reports no refresh rate, as Xvfb does) is the host's, not the editor's.
     MessageThreadLoad emptyWindow;
     {
-        juce::Component window;
-        window.setBounds (20, 20, editorWidth, editorHeight);
-        window.setOpaque (true);
-        window.addToDesktop (0);
-        window.setVisible (true);
-        messageManager->runDispatchLoopUntil (500);
+        const auto window = showEmptyWindow ({20, 20, editorWidth, editorHeight}, 500);
         emptyWindow = measureMessageThread (measureSeconds);
     }
 

@@ -7,11 +7,15 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#if JUCE_MAC
+ #include <CoreFoundation/CoreFoundation.h>
+#else
 namespace juce::detail
 {
-// JUCE's Linux message loop: dispatches one pending message (defined in juce_events).
+// JUCE's Linux and Windows message loops: dispatches one pending message (defined in juce_events).
 bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
 } // namespace juce::detail
+#endif
 
 namespace editortest
 {
@@ -45,13 +49,24 @@ private:
     juce::File folder;
 };
 
+/** Dispatches one pending message of the message thread's queue; false when none was pending.
+    (The plug-in's JUCE is built without modal loops, so MessageManager::runDispatchLoopUntil is not there.) */
+inline bool dispatchOnePendingMessage()
+{
+#if JUCE_MAC
+    return CFRunLoopRunInMode (kCFRunLoopDefaultMode, 0.0, true) == kCFRunLoopRunHandledSource;
+#else
+    return juce::detail::dispatchNextMessageOnSystemQueue (true);
+#endif
+}
+
 /** Runs the message loop until no message is pending (timers included) for up to the given time. */
 inline void pumpMessages (int milliseconds)
 {
     const auto end = juce::Time::getMillisecondCounter() + (juce::uint32)milliseconds;
 
     while (juce::Time::getMillisecondCounter() < end)
-        if (! juce::detail::dispatchNextMessageOnSystemQueue (true))
+        if (! dispatchOnePendingMessage())
             juce::Thread::sleep (1);
 }
 

@@ -1,13 +1,12 @@
 #pragma once
 
+#include "engine/ParameterTable.h"
+
 // The hover tips in English and Spanish, UTF-8. Only the tips follow the language switch.
+// The parameters' tips live in the parameter table; they are named here as well.
 namespace TipTexts
 {
-struct Pair
-{
-    const char* english;
-    const char* spanish;
-};
+using Pair = gouge::TipText;
 
 inline constexpr Pair languageSwitch{"Language of these hover tips: English / Spanish",
                                      "Idioma de estos textos de ayuda: inglés / español"};
@@ -20,35 +19,14 @@ inline constexpr Pair spectrumDisplay{
     "banda. Abajo (escala de la derecha, dBFS): el nivel del sidechain. Arriba a la derecha: el recorte máximo ahora y "
     "en qué frecuencia. Pasá el mouse por una banda para ver sus valores exactos."};
 
-inline constexpr Pair amount{
-    "Amount, 0 to 100 %: the maximum cut (100 % is about 24 dB in very loaded bands).",
-    "Amount, 0 a 100 %: cuánto recorta como máximo (100 % son unos 24 dB en bandas muy cargadas)."};
-
-inline constexpr Pair scGain{
-    "Sidechain gain, +/-24 dB: gain applied to the sidechain before measuring it. Louder = it cuts more.",
-    "Ganancia del sidechain, +/-24 dB: ganancia antes de medirlo. Más fuerte = recorta más."};
-
-inline constexpr Pair mix{"Mix, 0 to 100 %: dry / wet.", "Mix, 0 a 100 %: dry / wet."};
-
-inline constexpr Pair attack{"Attack: how fast the cut closes in when the sidechain gets louder in a band.",
-                             "Attack: qué tan rápido entra el recorte cuando el sidechain sube en una banda."};
-
-inline constexpr Pair release{"Release: how fast the cut lets go when the sidechain gets quieter.",
-                              "Release: qué tan rápido suelta el recorte cuando el sidechain baja."};
-
-inline constexpr Pair smooth{
-    "Smooth: spreads the cut to neighbouring bands for a more natural, less holey result.",
-    "Smooth: reparte el recorte entre bandas vecinas para un resultado más natural y menos \"agujereado\"."};
-
-inline constexpr Pair lowFreq{
-    "Cuts from this frequency up. Protects what is below it (for example the punch of the bass).",
-    "Recorta desde esta frecuencia hacia arriba. Protege lo que está por debajo (por ejemplo la pegada del bajo)."};
-
-inline constexpr Pair highFreq{"Cuts up to this frequency. Protects what is above it.",
-                               "Recorta hasta esta frecuencia. Protege lo que está por encima."};
-
-inline constexpr Pair outputTrim{"Output trim.", "Ganancia de salida."};
-
-inline constexpr Pair bypass{"Bypass: the audio passes through untouched (the dot goes grey).",
-                             "Bypass: el audio pasa sin tocarse (el punto se pone gris)."};
+inline constexpr Pair amount = gouge::describeParameter (ParameterIds::amount).tip;
+inline constexpr Pair scGain = gouge::describeParameter (ParameterIds::scGain).tip;
+inline constexpr Pair mix = gouge::describeParameter (ParameterIds::mix).tip;
+inline constexpr Pair attack = gouge::describeParameter (ParameterIds::attack).tip;
+inline constexpr Pair release = gouge::describeParameter (ParameterIds::release).tip;
+inline constexpr Pair smooth = gouge::describeParameter (ParameterIds::smooth).tip;
+inline constexpr Pair lowFreq = gouge::describeParameter (ParameterIds::lowFreq).tip;
+inline constexpr Pair highFreq = gouge::describeParameter (ParameterIds::highFreq).tip;
+inline constexpr Pair outputTrim = gouge::describeParameter (ParameterIds::outputTrim).tip;
+inline constexpr Pair bypass = gouge::describeParameter (ParameterIds::bypass).tip;
 } // namespace TipTexts

@@ -2,6 +2,7 @@
 
 #include "TipTexts.h"
 #include "engine/ParameterIds.h"
+#include "engine/ParameterTable.h"
 #include "engine/VornikGougeProcessor.h"
 #include "style/Palette.h"
 
@@ -129,14 +130,8 @@ VornikGougeEditor::VornikGougeEditor (VornikGougeProcessor& processorToEdit)
     spectrumDisplay.labelFont = editorLookAndFeel.getMonoFont (13.0f);
     addAndMakeVisible (spectrumDisplay);
 
-    setupKnob (amountKnob, ParameterIds::amount, "AMOUNT");
-    setupKnob (scGainKnob, ParameterIds::scGain, "SC GAIN");
-    setupKnob (mixKnob, ParameterIds::mix, "MIX");
-    setupKnob (attackKnob, ParameterIds::attack, "ATTACK");
-    setupKnob (releaseKnob, ParameterIds::release, "RELEASE");
-    setupKnob (smoothKnob, ParameterIds::smooth, "SMOOTH");
-    setupKnob (lowFreqKnob, ParameterIds::lowFreq, "RECORTA DESDE");
-    setupKnob (highFreqKnob, ParameterIds::highFreq, "RECORTA HASTA");
+    for (const auto& cell : knobCells())
+        setupKnob (cell.knob, cell.parameterId, gouge::describeParameter (cell.parameterId).caption);
 
     helpLabel.setJustificationType (juce::Justification::topLeft);
     helpLabel.setColour (juce::Label::textColourId, Palette::textDim);
@@ -180,6 +175,19 @@ VornikGougeEditor::~VornikGougeEditor()
     setLookAndFeel (nullptr);
 }
 
+std::array<VornikGougeEditor::KnobCell, 8> VornikGougeEditor::knobCells() noexcept
+{
+    namespace id = ParameterIds;
+    return { { { amountKnob, id::amount, 0, 0 },
+               { scGainKnob, id::scGain, 0, 1 },
+               { mixKnob, id::mix, 0, 2 },
+               { attackKnob, id::attack, 1, 0 },
+               { releaseKnob, id::release, 1, 1 },
+               { smoothKnob, id::smooth, 1, 2 },
+               { lowFreqKnob, id::lowFreq, 2, 0 },
+               { highFreqKnob, id::highFreq, 2, 1 } } };
+}
+
 void VornikGougeEditor::setupKnob (Knob& knob, const char* parameterId, const juce::String& captionText)
 {
     knob.slider.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
@@ -201,14 +209,10 @@ void VornikGougeEditor::registerTips()
     { tooltips.add (component, tipText (texts.english), tipText (texts.spanish)); };
 
     add (spectrumDisplay, TipTexts::spectrumDisplay);
-    add (amountKnob.slider, TipTexts::amount);
-    add (scGainKnob.slider, TipTexts::scGain);
-    add (mixKnob.slider, TipTexts::mix);
-    add (attackKnob.slider, TipTexts::attack);
-    add (releaseKnob.slider, TipTexts::release);
-    add (smoothKnob.slider, TipTexts::smooth);
-    add (lowFreqKnob.slider, TipTexts::lowFreq);
-    add (highFreqKnob.slider, TipTexts::highFreq);
+
+    for (const auto& cell : knobCells())
+        add (cell.knob.slider, gouge::describeParameter (cell.parameterId).tip);
+
     add (outputSlider, TipTexts::outputTrim);
     add (bypassButton, TipTexts::bypass);
 }
@@ -245,14 +249,7 @@ void VornikGougeEditor::resized()
     knobArea.removeFromTop (4);
     helpLabel.setBounds (knobArea);
 
-    const struct
-    {
-        Knob& knob;
-        int row, column;
-    } placements[] = {{amountKnob, 0, 0},  {scGainKnob, 0, 1}, {mixKnob, 0, 2},     {attackKnob, 1, 0},
-                      {releaseKnob, 1, 1}, {smoothKnob, 1, 2}, {lowFreqKnob, 2, 0}, {highFreqKnob, 2, 1}};
-
-    for (const auto& placement : placements)
+    for (const auto& placement : knobCells())
     {
         const auto cellX = grid.getX() + placement.column * cellWidth;
         const auto cellY = grid.getY() + placement.row * cellHeight;

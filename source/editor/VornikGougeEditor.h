@@ -9,6 +9,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <array>
 #include <memory>
 
 class VornikGougeProcessor;
@@ -34,6 +35,16 @@ private:
         juce::Label caption;
         std::unique_ptr<SliderAttachment> attachment;
     };
+
+    /** Which knob shows which parameter, and its cell (row, column) in the knob grid, in set-up order;
+        the caption and the tip come from the parameter table. */
+    struct KnobCell
+    {
+        Knob& knob;
+        const char* parameterId;
+        int row, column;
+    };
+    std::array<KnobCell, 8> knobCells() noexcept;
 
     void timerCallback() override;
     void setupKnob (Knob& knob, const char* parameterId, const juce::String& captionText);

@@ -1,6 +1,7 @@
 #include "VornikGougeProcessor.h"
 
 #include "ParameterIds.h"
+#include "ParameterTable.h"
 #include "editor/VornikGougeEditor.h"
 
 #include <algorithm>
@@ -14,11 +15,11 @@ namespace
 {
 using FloatRange = juce::NormalisableRange<float>;
 
-std::unique_ptr<juce::AudioParameterFloat> makeFloatParameter (const char* id, const char* name, const char* label,
-                                                               FloatRange range, float defaultValue)
+std::unique_ptr<juce::AudioParameterFloat> makeFloatParameter (const juce::ParameterID& id, const char* name,
+                                                               const char* label, FloatRange range, float defaultValue)
 {
-    return std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { id, ParameterIds::versionHint }, name, range,
-                                                        defaultValue, juce::AudioParameterFloatAttributes().withLabel (label));
+    return std::make_unique<juce::AudioParameterFloat> (id, name, range, defaultValue,
+                                                        juce::AudioParameterFloatAttributes().withLabel (label));
 }
 
 // Shapes far beyond any state we write (about 450 bytes, a dozen tags, 21 attributes) are
@@ -140,33 +141,28 @@ VornikGougeProcessor::VornikGougeProcessor()
     for (auto& cut : bandCutDb)
         cut.store (0.0f);
 
-    amountValue = parameters.getRawParameterValue (ParameterIds::amount);
-    scGainValue = parameters.getRawParameterValue (ParameterIds::scGain);
-    attackValue = parameters.getRawParameterValue (ParameterIds::attack);
-    releaseValue = parameters.getRawParameterValue (ParameterIds::release);
-    lowFreqValue = parameters.getRawParameterValue (ParameterIds::lowFreq);
-    highFreqValue = parameters.getRawParameterValue (ParameterIds::highFreq);
-    smoothValue = parameters.getRawParameterValue (ParameterIds::smooth);
-    mixValue = parameters.getRawParameterValue (ParameterIds::mix);
-    outputTrimValue = parameters.getRawParameterValue (ParameterIds::outputTrim);
-    bypassValue = parameters.getRawParameterValue (ParameterIds::bypass);
+    for (std::size_t index = 0; index < gouge::parameterTable.size(); ++index)
+        rawValues[index] = parameters.getRawParameterValue (gouge::parameterTable[index].id);
+
+    outputTrimValue = rawValues[gouge::parameterIndex (ParameterIds::outputTrim)];
+    bypassValue = rawValues[gouge::parameterIndex (ParameterIds::bypass)];
 }
 
 juce::AudioProcessorValueTreeState::ParameterLayout VornikGougeProcessor::createParameterLayout()
 {
-    namespace id = ParameterIds;
     std::vector<std::unique_ptr<juce::RangedAudioParameter>> params;
 
-    params.push_back (makeFloatParameter (id::amount, "Amount", "%", { 0.0f, 100.0f, 0.1f, 1.0f }, 60.0f));
-    params.push_back (makeFloatParameter (id::scGain, "Sidechain Gain", "dB", { -24.0f, 24.0f, 0.1f, 1.0f }, 0.0f));
-    params.push_back (makeFloatParameter (id::attack, "Attack", "ms", { 0.1f, 100.0f, 0.1f, 0.4f }, 8.0f));
-    params.push_back (makeFloatParameter (id::release, "Release", "ms", { 5.0f, 1000.0f, 1.0f, 0.4f }, 150.0f));
-    params.push_back (makeFloatParameter (id::lowFreq, "Low Freq", "Hz", { 20.0f, 5000.0f, 1.0f, 0.3f }, 20.0f));
-    params.push_back (makeFloatParameter (id::highFreq, "High Freq", "Hz", { 500.0f, 20000.0f, 1.0f, 0.3f }, 20000.0f));
-    params.push_back (makeFloatParameter (id::smooth, "Smooth", "%", { 0.0f, 100.0f, 0.1f, 1.0f }, 25.0f));
-    params.push_back (makeFloatParameter (id::mix, "Mix", "%", { 0.0f, 100.0f, 0.1f, 1.0f }, 100.0f));
-    params.push_back (makeFloatParameter (id::outputTrim, "Output", "dB", { -24.0f, 12.0f, 0.1f, 1.0f }, 0.0f));
-    params.push_back (std::make_unique<juce::AudioParameterBool> (juce::ParameterID { id::bypass, id::versionHint }, "Bypass", false));
+    for (const auto& description : gouge::parameterTable)
+    {
+        const juce::ParameterID id { description.id, ParameterIds::versionHint };
+
+        if (description.isSwitch)
+            params.push_back (std::make_unique<juce::AudioParameterBool> (id, description.name, description.defaultValue > 0.5f));
+        else
+            params.push_back (makeFloatParameter (
+                id, description.name, description.unit,
+                { description.start, description.end, description.interval, description.skew }, description.defaultValue));
+    }
 
     return { params.begin(), params.end() };
 }
@@ -245,14 +241,10 @@ void VornikGougeProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
 
     sidechainActive.store (sidechainLeft != nullptr);
 
-    const gouge::EngineSettings settings { amountValue->load() * 0.01f,
-                                           scGainValue->load(),
-                                           attackValue->load(),
-                                           releaseValue->load(),
-                                           lowFreqValue->load(),
-                                           highFreqValue->load(),
-                                           smoothValue->load() * 0.01f,
-                                           mixValue->load() * 0.01f };
+    gouge::EngineSettings settings;
+    for (std::size_t index = 0; index < gouge::parameterTable.size(); ++index)
+        if (const auto field = gouge::parameterTable[index].engineField)
+            settings.*field = rawValues[index]->load() * gouge::parameterTable[index].engineScale;
 
     auto* left = mainBus.getWritePointer (0);
     auto* right = mainBus.getWritePointer (1);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BandEngine.h"
+#include "ParameterTable.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -52,21 +53,15 @@ public:
     std::atomic<float> outputPeakDb { -100.0f };
 
 private:
+    static constexpr std::size_t parameterCount = gouge::parameterTable.size();
     static float trimGainFor (float trimDb) noexcept;
     void publishPeak (const juce::AudioBuffer<float>& mainBus, int numSamples) noexcept;
 
     gouge::BandEngine engine;
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> outputGain { 1.0f };
 
-    // Raw-value atomics of the parameter tree, looked up once.
-    std::atomic<float>* amountValue = nullptr;
-    std::atomic<float>* scGainValue = nullptr;
-    std::atomic<float>* attackValue = nullptr;
-    std::atomic<float>* releaseValue = nullptr;
-    std::atomic<float>* lowFreqValue = nullptr;
-    std::atomic<float>* highFreqValue = nullptr;
-    std::atomic<float>* smoothValue = nullptr;
-    std::atomic<float>* mixValue = nullptr;
+    // Raw-value atomics of the parameter tree, looked up once, in the parameter table's order.
+    std::array<std::atomic<float>*, parameterCount> rawValues {};
     std::atomic<float>* outputTrimValue = nullptr;
     std::atomic<float>* bypassValue = nullptr;
 

@@ -8,16 +8,11 @@ using namespace gouge::test;
 
 namespace
 {
-const char* const allIds[] = { ParameterIds::amount, ParameterIds::scGain,  ParameterIds::attack,
-                               ParameterIds::release, ParameterIds::lowFreq, ParameterIds::highFreq,
-                               ParameterIds::smooth, ParameterIds::mix,     ParameterIds::outputTrim,
-                               ParameterIds::bypass };
-
 std::vector<float> allValues (VornikGougeProcessor& processor)
 {
     std::vector<float> values;
-    for (const auto* id : allIds)
-        values.push_back (parameterValue (processor, id));
+    for (const auto& description : gouge::parameterTable)
+        values.push_back (parameterValue (processor, description.id));
     return values;
 }
 
@@ -211,9 +206,9 @@ TEST_F (StateFixture, TruncationsAndGarbageOfEveryLengthNeverCrashOrChangeValues
     for (size_t length = 0; length < other.getSize(); ++length)
     {
         processor.setStateInformation (other.getData(), (int) length);
-        for (const auto* id : allIds)
+        for (const auto& description : gouge::parameterTable)
         {
-            const float value = parameterValue (processor, id);
+            const float value = parameterValue (processor, description.id);
             ASSERT_TRUE (std::isfinite (value)) << length;
         }
     }

@@ -45,14 +45,6 @@ std::map<juce::String, float> parameterValuesInHostState (const juce::MemoryBloc
 
 namespace gouge::stress
 {
-const ParameterInfo pluginParameters[10] = {
-    {"Amount", "amount", 0.0f, 100.0f},      {"Sidechain Gain", "scGain", -24.0f, 24.0f},
-    {"Attack", "attack", 0.1f, 100.0f},      {"Release", "release", 5.0f, 1000.0f},
-    {"Low Freq", "lowFreq", 20.0f, 5000.0f}, {"High Freq", "highFreq", 500.0f, 20000.0f},
-    {"Smooth", "smooth", 0.0f, 100.0f},      {"Mix", "mix", 0.0f, 100.0f},
-    {"Output", "outputTrim", -24.0f, 12.0f}, {"Bypass", "bypass", 0.0f, 1.0f},
-};
-
 std::array<int, 10> findPluginParameters (juce::AudioPluginInstance& instance)
 {
     std::array<int, 10> indices;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ParameterTable.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
@@ -15,16 +17,8 @@ std::map<juce::String, float> parameterValuesInHostState (const juce::MemoryBloc
 
 namespace gouge::stress
 {
-/** One of the plug-in's ten parameters as the host sees it: its name, ID and range in its own units. */
-struct ParameterInfo
-{
-    const char* name;
-    const char* id;
-    float start, end;
-};
-
-/** The ten parameters, in the plug-in's order. */
-extern const ParameterInfo pluginParameters[10];
+/** The ten parameters as the host must see them (name, ID, range in their own units), in the plug-in's order. */
+inline constexpr const auto& pluginParameters = gouge::parameterTable;
 
 /** The host's indices of the ten parameters found by name (the host lists a wrapper bypass too);
     -1 for one that is missing. */

@@ -1,7 +1,7 @@
 #include "RenderOptions.h"
 
 #include "ParameterSettings.h"
-#include "engine/ParameterIds.h"
+#include "engine/ParameterTable.h"
 #include "engine/VornikGougeProcessor.h"
 
 #include <cmath>
@@ -11,25 +11,12 @@ namespace gouge::render
 {
 namespace
 {
-struct ParameterOption
+/** The parameter that a value option sets (switches such as --bypass are flags, not value options). */
+const ParameterDescription* findParameterOption (const juce::String& name)
 {
-    const char* optionName;
-    const char* parameterId;
-};
-
-constexpr ParameterOption parameterOptions[] = {
-    {"--amount", ParameterIds::amount},     {"--sc-gain", ParameterIds::scGain},
-    {"--attack", ParameterIds::attack},     {"--release", ParameterIds::release},
-    {"--low-freq", ParameterIds::lowFreq},  {"--high-freq", ParameterIds::highFreq},
-    {"--smooth", ParameterIds::smooth},     {"--mix", ParameterIds::mix},
-    {"--output", ParameterIds::outputTrim},
-};
-
-const ParameterOption* findParameterOption (const juce::String& name)
-{
-    for (const auto& option : parameterOptions)
-        if (name == option.optionName)
-            return &option;
+    for (const auto& description : parameterTable)
+        if (! description.isSwitch && name == description.renderOption)
+            return &description;
 
     return nullptr;
 }
@@ -92,51 +79,39 @@ juce::String applyValueOption (RenderOptions& options, const juce::String& name,
         if (! number.has_value())
             return name + " needs a number, got '" + value + "'";
 
-        options.parameters.push_back ({name, parameter->parameterId, (float)*number});
+        options.parameters.push_back ({name, parameter->id, (float)*number});
     }
 
     return {};
 }
 
-struct ParameterHelp
-{
-    const char* optionName;
-    const char* argument;
-    const char* meaning;
-};
-
 /** The parameter lines of --help, with ranges and defaults read from the processor itself. */
 juce::String parameterHelpLines()
 {
-    static constexpr ParameterHelp lines[] = {
-        {"--amount", "PERCENT", "largest cut as a share of 24 dB"},
-        {"--sc-gain", "DB", "sidechain gain before analysis"},
-        {"--attack", "MS", "band attack time"},
-        {"--release", "MS", "band release time"},
-        {"--low-freq", "HZ", "lowest band centre that may be cut"},
-        {"--high-freq", "HZ", "highest band centre that may be cut"},
-        {"--smooth", "PERCENT", "share of each cut spread to the neighbours"},
-        {"--mix", "PERCENT", "wet share of the output"},
-        {"--output", "DB", "output trim"},
-    };
-
     VornikGougeProcessor processor;
     juce::String text;
 
-    for (const auto& line : lines)
+    for (const auto& description : parameterTable)
     {
-        const auto* option = findParameterOption (line.optionName);
-        const auto* parameter = processor.parameters.getParameter (option->parameterId);
+        const auto* parameter = processor.parameters.getParameter (description.id);
+        const auto optionAndArgument = juce::String (description.renderOption) + " " + description.renderArgument;
+
+        if (description.isSwitch)
+        {
+            text << "  " << optionAndArgument.trimEnd().paddedRight (' ', 19) << description.renderMeaning << "\n";
+            continue;
+        }
+
         const auto range = parameter->getNormalisableRange();
         const auto defaultValue = range.convertFrom0to1 (parameter->getDefaultValue());
 
-        text << "  " << (juce::String (line.optionName) + " " + line.argument).paddedRight (' ', 19)
-             << juce::String (line.meaning).paddedRight (' ', 43) << formatNumber (range.start) << ".."
+        text << "  " << optionAndArgument.paddedRight (' ', 19)
+             << juce::String (description.renderMeaning).paddedRight (' ', 43) << formatNumber (range.start) << ".."
              << formatNumber (range.end) << " " << parameter->getLabel() << ", default " << formatNumber (defaultValue)
              << "\n";
     }
 
-    return text + "  --bypass           pass the main file through unchanged\n";
+    return text;
 }
 
 juce::String checkCombination (const RenderOptions& options)

@@ -13,6 +13,7 @@ namespace
 struct Avx
 {
     static constexpr int lanes = 4;
+    static constexpr int floatLanes = 4;
     using Double = __m256d;
     using Float = __m128;
     using Pair = __m128d;
@@ -25,11 +26,11 @@ struct Avx
     static Double mul (Double a, Double b) noexcept { return _mm256_mul_pd (a, b); }
     static Double div (Double a, Double b) noexcept { return _mm256_div_pd (a, b); }
 
-    static Float toFloat4 (const Double (&v)[1]) noexcept { return _mm256_cvtpd_ps (v[0]); }
+    static Float toFloats (const Double (&v)[1]) noexcept { return _mm256_cvtpd_ps (v[0]); }
     static Float absFloat (Float v) noexcept { return _mm_and_ps (v, _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff))); }
     static Float splatFloat (float x) noexcept { return _mm_set1_ps (x); }
-    static Float loadFloat4 (const float* p) noexcept { return _mm_loadu_ps (p); }
-    static void storeFloat4 (float* p, Float v) noexcept { _mm_storeu_ps (p, v); }
+    static Float loadFloats (const float* p) noexcept { return _mm_loadu_ps (p); }
+    static void storeFloats (float* p, Float v) noexcept { _mm_storeu_ps (p, v); }
     static Float greater (Float a, Float b) noexcept { return _mm_cmpgt_ps (a, b); }
     static Float select (Float mask, Float a, Float b) noexcept { return _mm_blendv_ps (b, a, mask); }
     static Float addFloat (Float a, Float b) noexcept { return _mm_add_ps (a, b); }

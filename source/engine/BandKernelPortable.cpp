@@ -12,6 +12,7 @@ namespace
 struct Portable
 {
     static constexpr int lanes = 2;
+    static constexpr int floatLanes = 4;
 
     struct Double
     {
@@ -47,7 +48,7 @@ struct Portable
     static Double mul (Double a, Double b) noexcept { return lanewise (a, b, [] (double x, double y) { return x * y; }); }
     static Double div (Double a, Double b) noexcept { return lanewise (a, b, [] (double x, double y) { return x / y; }); }
 
-    static Float toFloat4 (const Double (&v)[2]) noexcept
+    static Float toFloats (const Double (&v)[2]) noexcept
     {
         return { { (float) v[0].v[0], (float) v[0].v[1], (float) v[1].v[0], (float) v[1].v[1] } };
     }
@@ -58,8 +59,8 @@ struct Portable
         return a;
     }
     static Float splatFloat (float x) noexcept { return { { x, x, x, x } }; }
-    static Float loadFloat4 (const float* p) noexcept { return { { p[0], p[1], p[2], p[3] } }; }
-    static void storeFloat4 (float* p, Float v) noexcept
+    static Float loadFloats (const float* p) noexcept { return { { p[0], p[1], p[2], p[3] } }; }
+    static void storeFloats (float* p, Float v) noexcept
     {
         for (int i = 0; i < 4; ++i)
             p[i] = v.v[i];

@@ -12,6 +12,7 @@ namespace
 struct Sse2
 {
     static constexpr int lanes = 2;
+    static constexpr int floatLanes = 4;
     using Double = __m128d;
     using Float = __m128;
     using Pair = __m128d;
@@ -24,14 +25,14 @@ struct Sse2
     static Double mul (Double a, Double b) noexcept { return _mm_mul_pd (a, b); }
     static Double div (Double a, Double b) noexcept { return _mm_div_pd (a, b); }
 
-    static Float toFloat4 (const Double (&v)[2]) noexcept
+    static Float toFloats (const Double (&v)[2]) noexcept
     {
         return _mm_movelh_ps (_mm_cvtpd_ps (v[0]), _mm_cvtpd_ps (v[1]));
     }
     static Float absFloat (Float v) noexcept { return _mm_and_ps (v, _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff))); }
     static Float splatFloat (float x) noexcept { return _mm_set1_ps (x); }
-    static Float loadFloat4 (const float* p) noexcept { return _mm_loadu_ps (p); }
-    static void storeFloat4 (float* p, Float v) noexcept { _mm_storeu_ps (p, v); }
+    static Float loadFloats (const float* p) noexcept { return _mm_loadu_ps (p); }
+    static void storeFloats (float* p, Float v) noexcept { _mm_storeu_ps (p, v); }
     static Float greater (Float a, Float b) noexcept { return _mm_cmpgt_ps (a, b); }
     static Float select (Float mask, Float a, Float b) noexcept
     {

@@ -6,13 +6,16 @@
 // Only IEEE additions, subtractions, multiplications and conversions are used, in the
 // order of the plain formulas, so every instruction set gives the same bits.
 
+#include <algorithm>
+#include <type_traits>
+
 namespace gouge::kernel
 {
 inline constexpr int bands = 32;
 inline constexpr int maxSpan = 32;
 
-/** Sections of the cut cascade run in groups over a whole span: a group's states stay in
-    registers and its short chain per sample lets the processor overlap consecutive samples. */
+/** The cut cascade runs in pairs of two groups of this many sections: one register (V::Quad) holds
+    one section of each group for both channels, and a pair's sections run as a wavefront. */
 inline constexpr int cascadeGroup = 4;
 
 /** The data touched per sample, laid out for vector loads. */
@@ -82,83 +85,104 @@ const KernelFunctions* avx512Functions() noexcept;
     V::floatLanes floats (4, or 8 with AVX-512), V::Pair one left/right pair of doubles and V::Quad two pairs. */
 template <class V> struct Kernel
 {
+    /** Bands analysed side by side over a whole run of samples: two envelope registers, so that two
+        independent chains overlap while each band's states and envelope stay in registers. */
+    static constexpr int analysisBands = 2 * V::floatLanes;
+
     template <bool minusB0IsB2>
     static void analyse (KernelState& st, const double* sidechain, int count, float attack, float release) noexcept
     {
         const auto attackV = V::splatFloat (attack);
         const auto releaseV = V::splatFloat (release);
 
-        // Two samples per pass load and store each band's states once for both.
-        int n = 0;
-        for (; n + 2 <= count; n += 2)
-            analyseSamples<minusB0IsB2, 2> (st, sidechain + n, attackV, releaseV);
-        if (n < count)
-            analyseSamples<minusB0IsB2, 1> (st, sidechain + n, attackV, releaseV);
+        for (int b = 0; b < bands; b += analysisBands)
+            analyseBands<minusB0IsB2> (st, b, sidechain, count, attackV, releaseV);
     }
 
-    template <bool minusB0IsB2, int samples>
-    static void analyseSamples (KernelState& st, const double* sidechain, typename V::Float attackV,
-                                typename V::Float releaseV) noexcept
+    /** Both band-pass sections and the envelope of analysisBands bands from band b on, for count samples. */
+    template <bool minusB0IsB2>
+    static void analyseBands (KernelState& st, int b, const double* sidechain, int count, typename V::Float attackV,
+                              typename V::Float releaseV) noexcept
     {
-        typename V::Double x[samples];
-        for (int k = 0; k < samples; ++k)
-            x[k] = V::splat (sidechain[k]);
+        constexpr int parts = analysisBands / V::lanes;
+        constexpr int partsPerEnvelope = V::floatLanes / V::lanes;
+        constexpr int envelopes = analysisBands / V::floatLanes;
 
-        // V::floatLanes bands per envelope step: one register of doubles with AVX and AVX-512, two with SSE2.
-        constexpr int parts = V::floatLanes / V::lanes;
-        for (int b = 0; b < bands; b += V::floatLanes)
+        typename V::Double b0[parts], b2[parts], a1[parts], a2[parts], u11[parts], u12[parts], u21[parts], u22[parts];
+        for (int p = 0; p < parts; ++p)
         {
-            typename V::Double y2[parts][samples];
-            for (int part = 0; part < parts; ++part)
-                bandPass<minusB0IsB2, samples> (st, b + part * V::lanes, x, y2[part]);
+            const int band = b + p * V::lanes;
+            b0[p] = V::load (st.bandB0 + band);
+            b2[p] = V::load (st.bandB2 + band);
+            a1[p] = V::load (st.bandA1 + band);
+            a2[p] = V::load (st.bandA2 + band);
+            u11[p] = V::load (st.stage1U1 + band);
+            u12[p] = V::load (st.stage1U2 + band);
+            u21[p] = V::load (st.stage2U1 + band);
+            u22[p] = V::load (st.stage2U2 + band);
+        }
+        typename V::Float env[envelopes];
+        for (int e = 0; e < envelopes; ++e)
+            env[e] = V::loadFloats (st.envelope + b + e * V::floatLanes);
 
-            auto env = V::loadFloats (st.envelope + b);
-            for (int k = 0; k < samples; ++k)
+        // Each sample's envelope step comes after the next sample's band-pass sections in program order,
+        // so the processor always has independent work in flight while a step waits for its chain.
+        const auto bandPass = [&] (double sample, typename V::Double (&y2)[parts])
+        {
+            const auto x = V::splat (sample);
+            for (int p = 0; p < parts; ++p)
             {
-                typename V::Double sample[parts];
-                for (int part = 0; part < parts; ++part)
-                    sample[part] = y2[part][k];
+                // y = b0 x + s1; s1 = b1 x - a1 y + s2 (b1 = 0); s2 = b2 x - a2 y; with u = -s.
+                // With b2 = -b0, b2 x is exactly -(b0 x): the product is reused.
+                const auto b0x = V::mul (b0[p], x);
+                const auto y1 = V::sub (b0x, u11[p]);
+                u11[p] = V::add (V::mul (a1[p], y1), u12[p]);
+                u12[p] =
+                    minusB0IsB2 ? V::add (V::mul (a2[p], y1), b0x) : V::sub (V::mul (a2[p], y1), V::mul (b2[p], x));
 
-                const auto e = V::absFloat (V::toFloats (sample));
-                const auto coeff = V::select (V::greater (e, env), attackV, releaseV);
-                env = V::addFloat (env, V::mulFloat (V::subFloat (e, env), coeff));
+                const auto b0y1 = V::mul (b0[p], y1);
+                y2[p] = V::sub (b0y1, u21[p]);
+                u21[p] = V::add (V::mul (a1[p], y2[p]), u22[p]);
+                u22[p] = minusB0IsB2 ? V::add (V::mul (a2[p], y2[p]), b0y1)
+                                     : V::sub (V::mul (a2[p], y2[p]), V::mul (b2[p], y1));
             }
-            V::storeFloats (st.envelope + b, env);
-        }
-    }
-
-    /** Both band-pass sections of V::lanes bands from band b on, for consecutive samples x;
-        writes the second section's outputs. */
-    template <bool minusB0IsB2, int samples>
-    static void bandPass (KernelState& st, int b, const typename V::Double (&x)[samples],
-                          typename V::Double (&y2)[samples]) noexcept
-    {
-        const auto b0 = V::load (st.bandB0 + b);
-        const auto b2 = V::load (st.bandB2 + b);
-        const auto a1 = V::load (st.bandA1 + b);
-        const auto a2 = V::load (st.bandA2 + b);
-        auto u11 = V::load (st.stage1U1 + b), u12 = V::load (st.stage1U2 + b);
-        auto u21 = V::load (st.stage2U1 + b), u22 = V::load (st.stage2U2 + b);
-
-        for (int k = 0; k < samples; ++k)
+        };
+        const auto follow = [&] (const typename V::Double (&y2)[parts])
         {
-            // y = b0 x + s1; s1 = b1 x - a1 y + s2 (b1 = 0); s2 = b2 x - a2 y; with u = -s.
-            // With b2 = -b0, b2 x is exactly -(b0 x): the product is reused.
-            const auto b0x = V::mul (b0, x[k]);
-            const auto y1 = V::sub (b0x, u11);
-            u11 = V::add (V::mul (a1, y1), u12);
-            u12 = minusB0IsB2 ? V::add (V::mul (a2, y1), b0x) : V::sub (V::mul (a2, y1), V::mul (b2, x[k]));
+            for (int e = 0; e < envelopes; ++e)
+            {
+                typename V::Double sample[partsPerEnvelope];
+                for (int p = 0; p < partsPerEnvelope; ++p)
+                    sample[p] = y2[e * partsPerEnvelope + p];
 
-            const auto b0y1 = V::mul (b0, y1);
-            y2[k] = V::sub (b0y1, u21);
-            u21 = V::add (V::mul (a1, y2[k]), u22);
-            u22 = minusB0IsB2 ? V::add (V::mul (a2, y2[k]), b0y1) : V::sub (V::mul (a2, y2[k]), V::mul (b2, y1));
+                const auto level = V::absFloat (V::toFloats (sample));
+                const auto coeff = V::select (V::greater (level, env[e]), attackV, releaseV);
+                env[e] = V::addFloat (env[e], V::mulFloat (V::subFloat (level, env[e]), coeff));
+            }
+        };
+
+        if (count > 0)
+        {
+            typename V::Double y2[2][parts];
+            bandPass (sidechain[0], y2[0]);
+            for (int n = 1; n < count; ++n)
+            {
+                bandPass (sidechain[n], y2[n % 2]);
+                follow (y2[(n - 1) % 2]);
+            }
+            follow (y2[(count - 1) % 2]);
         }
 
-        V::store (st.stage1U1 + b, u11);
-        V::store (st.stage1U2 + b, u12);
-        V::store (st.stage2U1 + b, u21);
-        V::store (st.stage2U2 + b, u22);
+        for (int p = 0; p < parts; ++p)
+        {
+            const int band = b + p * V::lanes;
+            V::store (st.stage1U1 + band, u11[p]);
+            V::store (st.stage1U2 + band, u12[p]);
+            V::store (st.stage2U1 + band, u21[p]);
+            V::store (st.stage2U2 + band, u22[p]);
+        }
+        for (int e = 0; e < envelopes; ++e)
+            V::storeFloats (st.envelope + b + e * V::floatLanes, env[e]);
     }
 
     static void decay (KernelState& st, int count, float releaseKeep) noexcept
@@ -182,98 +206,91 @@ template <class V> struct Kernel
             V::storePair (signal[n], V::widenPair (left[n], right[n]));
 
         for (int pair = 0; pair < bands / (2 * cascadeGroup); ++pair)
-        {
-            if (count > pairSkew)
-            {
-                filterPairSkewed (st, pair, signal, count);
-                continue;
-            }
-
-            runGroup (st, pair, 0, signal, signal, 0, count);
-            runGroup (st, pair, 2, signal, signal, 0, count);
-        }
+            filterPair (st, pair, signal, count);
 
         for (int n = 0; n < count; ++n)
             V::mixPair (V::loadPair (signal[n]), left + n, right + n, wet);
     }
 
-    /** Samples [first, end) of one group (one half of a pair) from in to out, its states held in registers. */
-    static void runGroup (KernelState& st, int pair, int lane, const double (*in)[2], double (*out)[2], int first,
-                          int end) noexcept
+    /** Positions on a pair's diagonal: position d = h * cascadeGroup + j is slot j's lane half h, band
+        pair * depth + d of the cascade. */
+    static constexpr int depth = 2 * cascadeGroup;
+
+    /** The eight sections of a pair as a wavefront: at step m, position d works on sample m - d, taking
+        what position d - 1 gave at step m - 1. The four slots of a step are then independent of each
+        other, so each step's work overlaps fully and only each section's own state chain is serial.
+        All samples of a span share the coefficients, so every position uses the same ones. */
+    static void filterPair (KernelState& st, int pair, double (&signal)[maxSpan][2], int count) noexcept
     {
         const auto* c = st.cutCoeffs + pair * cascadeGroup;
         auto* s = st.cutState + pair * cascadeGroup;
-        typename V::Pair s1[cascadeGroup], s2[cascadeGroup];
-        for (int k = 0; k < cascadeGroup; ++k)
+        typename V::Quad s1[cascadeGroup], s2[cascadeGroup], y[cascadeGroup];
+        for (int j = 0; j < cascadeGroup; ++j)
         {
-            s1[k] = V::loadPair (s[k][0] + lane);
-            s2[k] = V::loadPair (s[k][1] + lane);
+            s1[j] = V::loadQuad (s[j][0]);
+            s2[j] = V::loadQuad (s[j][1]);
+            y[j] = s1[j]; // not read before it is written: the first steps keep positions not yet started
         }
 
-        for (int n = first; n < end; ++n)
+        // One step of the diagonal. While it fills and drains (ramp), positions whose sample lies outside
+        // the span keep their state: their lanes of the results are discarded.
+        const auto step = [&](int m, auto ramp) __attribute__ ((always_inline))
         {
-            auto x = V::loadPair (in[n]);
-            for (int k = 0; k < cascadeGroup; ++k)
+            const auto input = m < count ? V::loadPair (signal[m]) : V::lowPair (y[0]);
+            typename V::Quad x[cascadeGroup];
+            x[0] = V::combine (input, V::lowPair (y[cascadeGroup - 1]));
+            for (int j = 1; j < cascadeGroup; ++j)
+                x[j] = y[j - 1];
+
+            for (int j = 0; j < cascadeGroup; ++j)
             {
                 // y = b0 x + s1; s1 = b1 x - a1 y + s2; s2 = b2 x - a2 y.
-                const auto y = V::addPair (V::mulPair (V::loadPair (c[k][0] + lane), x), s1[k]);
-                s1[k] = V::addPair (V::subPair (V::mulPair (V::loadPair (c[k][1] + lane), x),
-                                                V::mulPair (V::loadPair (c[k][3] + lane), y)),
-                                    s2[k]);
-                s2[k] = V::subPair (V::mulPair (V::loadPair (c[k][2] + lane), x),
-                                    V::mulPair (V::loadPair (c[k][4] + lane), y));
-                x = y;
+                const auto out = V::addQuad (V::mulQuad (V::loadQuad (c[j][0]), x[j]), s1[j]);
+                const auto next1 = V::addQuad (
+                    V::subQuad (V::mulQuad (V::loadQuad (c[j][1]), x[j]), V::mulQuad (V::loadQuad (c[j][3]), out)),
+                    s2[j]);
+                const auto next2 =
+                    V::subQuad (V::mulQuad (V::loadQuad (c[j][2]), x[j]), V::mulQuad (V::loadQuad (c[j][4]), out));
+
+                if constexpr (! decltype (ramp)::value)
+                {
+                    y[j] = out, s1[j] = next1, s2[j] = next2;
+                }
+                else
+                {
+
+                    const bool lowActive = 0 <= m - j && m - j < count;
+                    const bool highActive = 0 <= m - j - cascadeGroup && m - j - cascadeGroup < count;
+                    const auto keep = [lowActive, highActive] (typename V::Quad old, typename V::Quad fresh)
+                    {
+                        return V::combine (lowActive ? V::lowPair (fresh) : V::lowPair (old),
+                                           highActive ? V::highPair (fresh) : V::highPair (old));
+                    };
+                    y[j] = keep (y[j], out);
+                    s1[j] = keep (s1[j], next1);
+                    s2[j] = keep (s2[j], next2);
+                }
             }
-            V::storePair (out[n], x);
-        }
 
-        for (int k = 0; k < cascadeGroup; ++k)
+            // The last position has finished sample m - (depth - 1); its input was read long before.
+            if (m >= depth - 1)
+                V::storePair (signal[m - (depth - 1)], V::highPair (y[cascadeGroup - 1]));
+        };
+
+        const int fillEnd = std::min (depth - 1, count + depth - 1);
+        int m = 0;
+        for (; m < fillEnd; ++m)
+            step (m, std::true_type{});
+        for (; m < count; ++m)
+            step (m, std::false_type{});
+        for (; m < count + depth - 1; ++m)
+            step (m, std::true_type{});
+
+        for (int j = 0; j < cascadeGroup; ++j)
         {
-            V::storePair (s[k][0] + lane, s1[k]);
-            V::storePair (s[k][1] + lane, s2[k]);
+            V::storeQuad (s[j][0], s1[j]);
+            V::storeQuad (s[j][1], s2[j]);
         }
-    }
-
-    /** The two groups of a pair run side by side (V::Quad: one register with four lanes, or two),
-        the second pairSkew samples behind the first, so that neither waits for the other. */
-    static constexpr int pairSkew = 4;
-
-    static void filterPairSkewed (KernelState& st, int pair, double (&signal)[maxSpan][2], int count) noexcept
-    {
-        alignas (16) double firstGroupOut[maxSpan][2];
-        runGroup (st, pair, 0, signal, firstGroupOut, 0, pairSkew);
-
-        const auto* c = st.cutCoeffs + pair * cascadeGroup;
-        auto* s = st.cutState + pair * cascadeGroup;
-        typename V::Quad s1[cascadeGroup], s2[cascadeGroup];
-        for (int k = 0; k < cascadeGroup; ++k)
-        {
-            s1[k] = V::loadQuad (s[k][0]);
-            s2[k] = V::loadQuad (s[k][1]);
-        }
-
-        for (int n = pairSkew; n < count; ++n)
-        {
-            auto x = V::combine (V::loadPair (signal[n]), V::loadPair (firstGroupOut[n - pairSkew]));
-            for (int k = 0; k < cascadeGroup; ++k)
-            {
-                const auto y = V::addQuad (V::mulQuad (V::loadQuad (c[k][0]), x), s1[k]);
-                s1[k] = V::addQuad (
-                    V::subQuad (V::mulQuad (V::loadQuad (c[k][1]), x), V::mulQuad (V::loadQuad (c[k][3]), y)), s2[k]);
-                s2[k] = V::subQuad (V::mulQuad (V::loadQuad (c[k][2]), x), V::mulQuad (V::loadQuad (c[k][4]), y));
-                x = y;
-            }
-            V::storePair (firstGroupOut[n], V::lowPair (x));
-            V::storePair (signal[n - pairSkew], V::highPair (x));
-        }
-
-        for (int k = 0; k < cascadeGroup; ++k)
-        {
-            V::storeQuad (s[k][0], s1[k]);
-            V::storeQuad (s[k][1], s2[k]);
-        }
-
-        runGroup (st, pair, 2, firstGroupOut, signal, count - pairSkew, count);
     }
 
     static void design (KernelState& st, const double* gainA, const double* alpha, const double* minusTwoCos) noexcept

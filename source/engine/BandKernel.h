@@ -6,16 +6,13 @@
 // Only IEEE additions, subtractions, multiplications and conversions are used, in the
 // order of the plain formulas, so every instruction set gives the same bits.
 
-#include <algorithm>
-#include <type_traits>
-
 namespace gouge::kernel
 {
 inline constexpr int bands = 32;
 inline constexpr int maxSpan = 32;
 
-/** The cut cascade runs in pairs of two groups of this many sections: one register (V::Quad) holds
-    one section of each group for both channels, and a pair's sections run as a wavefront. */
+/** Sections of the cut cascade run in groups over a whole span: a group's states stay in
+    registers and its short chain per sample lets the processor overlap consecutive samples. */
 inline constexpr int cascadeGroup = 4;
 
 /** The data touched per sample, laid out for vector loads. */
@@ -137,8 +134,7 @@ template <class V> struct Kernel
                 const auto b0x = V::mul (b0[p], x);
                 const auto y1 = V::sub (b0x, u11[p]);
                 u11[p] = V::add (V::mul (a1[p], y1), u12[p]);
-                u12[p] =
-                    minusB0IsB2 ? V::add (V::mul (a2[p], y1), b0x) : V::sub (V::mul (a2[p], y1), V::mul (b2[p], x));
+                u12[p] = minusB0IsB2 ? V::add (V::mul (a2[p], y1), b0x) : V::sub (V::mul (a2[p], y1), V::mul (b2[p], x));
 
                 const auto b0y1 = V::mul (b0[p], y1);
                 y2[p] = V::sub (b0y1, u21[p]);
@@ -206,91 +202,98 @@ template <class V> struct Kernel
             V::storePair (signal[n], V::widenPair (left[n], right[n]));
 
         for (int pair = 0; pair < bands / (2 * cascadeGroup); ++pair)
-            filterPair (st, pair, signal, count);
+        {
+            if (count > pairSkew)
+            {
+                filterPairSkewed (st, pair, signal, count);
+                continue;
+            }
+
+            runGroup (st, pair, 0, signal, signal, 0, count);
+            runGroup (st, pair, 2, signal, signal, 0, count);
+        }
 
         for (int n = 0; n < count; ++n)
             V::mixPair (V::loadPair (signal[n]), left + n, right + n, wet);
     }
 
-    /** Positions on a pair's diagonal: position d = h * cascadeGroup + j is slot j's lane half h, band
-        pair * depth + d of the cascade. */
-    static constexpr int depth = 2 * cascadeGroup;
-
-    /** The eight sections of a pair as a wavefront: at step m, position d works on sample m - d, taking
-        what position d - 1 gave at step m - 1. The four slots of a step are then independent of each
-        other, so each step's work overlaps fully and only each section's own state chain is serial.
-        All samples of a span share the coefficients, so every position uses the same ones. */
-    static void filterPair (KernelState& st, int pair, double (&signal)[maxSpan][2], int count) noexcept
+    /** Samples [first, end) of one group (one half of a pair) from in to out, its states held in registers. */
+    static void runGroup (KernelState& st, int pair, int lane, const double (*in)[2], double (*out)[2], int first,
+                          int end) noexcept
     {
         const auto* c = st.cutCoeffs + pair * cascadeGroup;
         auto* s = st.cutState + pair * cascadeGroup;
-        typename V::Quad s1[cascadeGroup], s2[cascadeGroup], y[cascadeGroup];
-        for (int j = 0; j < cascadeGroup; ++j)
+        typename V::Pair s1[cascadeGroup], s2[cascadeGroup];
+        for (int k = 0; k < cascadeGroup; ++k)
         {
-            s1[j] = V::loadQuad (s[j][0]);
-            s2[j] = V::loadQuad (s[j][1]);
-            y[j] = s1[j]; // not read before it is written: the first steps keep positions not yet started
+            s1[k] = V::loadPair (s[k][0] + lane);
+            s2[k] = V::loadPair (s[k][1] + lane);
         }
 
-        // One step of the diagonal. While it fills and drains (ramp), positions whose sample lies outside
-        // the span keep their state: their lanes of the results are discarded.
-        const auto step = [&](int m, auto ramp) __attribute__ ((always_inline))
+        for (int n = first; n < end; ++n)
         {
-            const auto input = m < count ? V::loadPair (signal[m]) : V::lowPair (y[0]);
-            typename V::Quad x[cascadeGroup];
-            x[0] = V::combine (input, V::lowPair (y[cascadeGroup - 1]));
-            for (int j = 1; j < cascadeGroup; ++j)
-                x[j] = y[j - 1];
-
-            for (int j = 0; j < cascadeGroup; ++j)
+            auto x = V::loadPair (in[n]);
+            for (int k = 0; k < cascadeGroup; ++k)
             {
                 // y = b0 x + s1; s1 = b1 x - a1 y + s2; s2 = b2 x - a2 y.
-                const auto out = V::addQuad (V::mulQuad (V::loadQuad (c[j][0]), x[j]), s1[j]);
-                const auto next1 = V::addQuad (
-                    V::subQuad (V::mulQuad (V::loadQuad (c[j][1]), x[j]), V::mulQuad (V::loadQuad (c[j][3]), out)),
-                    s2[j]);
-                const auto next2 =
-                    V::subQuad (V::mulQuad (V::loadQuad (c[j][2]), x[j]), V::mulQuad (V::loadQuad (c[j][4]), out));
-
-                if constexpr (! decltype (ramp)::value)
-                {
-                    y[j] = out, s1[j] = next1, s2[j] = next2;
-                }
-                else
-                {
-
-                    const bool lowActive = 0 <= m - j && m - j < count;
-                    const bool highActive = 0 <= m - j - cascadeGroup && m - j - cascadeGroup < count;
-                    const auto keep = [lowActive, highActive] (typename V::Quad old, typename V::Quad fresh)
-                    {
-                        return V::combine (lowActive ? V::lowPair (fresh) : V::lowPair (old),
-                                           highActive ? V::highPair (fresh) : V::highPair (old));
-                    };
-                    y[j] = keep (y[j], out);
-                    s1[j] = keep (s1[j], next1);
-                    s2[j] = keep (s2[j], next2);
-                }
+                const auto y = V::addPair (V::mulPair (V::loadPair (c[k][0] + lane), x), s1[k]);
+                s1[k] = V::addPair (V::subPair (V::mulPair (V::loadPair (c[k][1] + lane), x),
+                                                V::mulPair (V::loadPair (c[k][3] + lane), y)),
+                                    s2[k]);
+                s2[k] = V::subPair (V::mulPair (V::loadPair (c[k][2] + lane), x),
+                                    V::mulPair (V::loadPair (c[k][4] + lane), y));
+                x = y;
             }
-
-            // The last position has finished sample m - (depth - 1); its input was read long before.
-            if (m >= depth - 1)
-                V::storePair (signal[m - (depth - 1)], V::highPair (y[cascadeGroup - 1]));
-        };
-
-        const int fillEnd = std::min (depth - 1, count + depth - 1);
-        int m = 0;
-        for (; m < fillEnd; ++m)
-            step (m, std::true_type{});
-        for (; m < count; ++m)
-            step (m, std::false_type{});
-        for (; m < count + depth - 1; ++m)
-            step (m, std::true_type{});
-
-        for (int j = 0; j < cascadeGroup; ++j)
-        {
-            V::storeQuad (s[j][0], s1[j]);
-            V::storeQuad (s[j][1], s2[j]);
+            V::storePair (out[n], x);
         }
+
+        for (int k = 0; k < cascadeGroup; ++k)
+        {
+            V::storePair (s[k][0] + lane, s1[k]);
+            V::storePair (s[k][1] + lane, s2[k]);
+        }
+    }
+
+    /** The two groups of a pair run side by side (V::Quad: one register with four lanes, or two),
+        the second pairSkew samples behind the first, so that neither waits for the other. */
+    static constexpr int pairSkew = 4;
+
+    static void filterPairSkewed (KernelState& st, int pair, double (&signal)[maxSpan][2], int count) noexcept
+    {
+        alignas (16) double firstGroupOut[maxSpan][2];
+        runGroup (st, pair, 0, signal, firstGroupOut, 0, pairSkew);
+
+        const auto* c = st.cutCoeffs + pair * cascadeGroup;
+        auto* s = st.cutState + pair * cascadeGroup;
+        typename V::Quad s1[cascadeGroup], s2[cascadeGroup];
+        for (int k = 0; k < cascadeGroup; ++k)
+        {
+            s1[k] = V::loadQuad (s[k][0]);
+            s2[k] = V::loadQuad (s[k][1]);
+        }
+
+        for (int n = pairSkew; n < count; ++n)
+        {
+            auto x = V::combine (V::loadPair (signal[n]), V::loadPair (firstGroupOut[n - pairSkew]));
+            for (int k = 0; k < cascadeGroup; ++k)
+            {
+                const auto y = V::addQuad (V::mulQuad (V::loadQuad (c[k][0]), x), s1[k]);
+                s1[k] = V::addQuad (
+                    V::subQuad (V::mulQuad (V::loadQuad (c[k][1]), x), V::mulQuad (V::loadQuad (c[k][3]), y)), s2[k]);
+                s2[k] = V::subQuad (V::mulQuad (V::loadQuad (c[k][2]), x), V::mulQuad (V::loadQuad (c[k][4]), y));
+                x = y;
+            }
+            V::storePair (firstGroupOut[n], V::lowPair (x));
+            V::storePair (signal[n - pairSkew], V::highPair (x));
+        }
+
+        for (int k = 0; k < cascadeGroup; ++k)
+        {
+            V::storeQuad (s[k][0], s1[k]);
+            V::storeQuad (s[k][1], s2[k]);
+        }
+
+        runGroup (st, pair, 2, firstGroupOut, signal, count - pairSkew, count);
     }
 
     static void design (KernelState& st, const double* gainA, const double* alpha, const double* minusTwoCos) noexcept

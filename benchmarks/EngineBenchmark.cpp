@@ -11,6 +11,7 @@
 // from the medians when repeated.
 
 #include "BandEngine.h"
+#include "FrameReporting.h"
 #include "engine/ReferenceEngine.h"
 #include "engine/TestSignals.h"
 
@@ -85,12 +86,7 @@ template <class Engine> void runEngine (benchmark::State& state, gouge::SimdPath
         position += blockSize;
     }
 
-    const double frames = (double)state.iterations() * blockSize;
-    state.SetItemsProcessed ((int64_t)frames);
-    // Shown as time per frame ("61.6ns") and as seconds of audio per second of CPU time.
-    state.counters["time_per_frame"] =
-        benchmark::Counter (frames, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["realtime_factor"] = benchmark::Counter (frames / rate, benchmark::Counter::kIsRate);
+    gougebench::countFrames (state, blockSize, rate);
 }
 
 void reference (benchmark::State& state) { runEngine<PlainEngine> (state, gouge::SimdPath::portable); }
@@ -116,26 +112,6 @@ const bool registered = []
 
 namespace
 {
-/** Shows the usual table and keeps each run's time per frame (the median when repeated). */
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns (const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns (runs);
-        for (const auto& run : runs)
-        {
-            const bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
-            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            const auto counter = run.counters.find ("time_per_frame");
-            if ((single || median) && counter != run.counters.end() && ! run.error_occurred)
-                nsPerFrame[run.run_name.str()] = counter->second.value * 1.0e9;
-        }
-    }
-
-    std::map<std::string, double> nsPerFrame;
-};
-
 void printRatios (const std::map<std::string, double>& nsPerFrame)
 {
     std::printf ("\nSpeed-up of the production engine over the reference engine (reference time / production time):\n");
@@ -162,7 +138,7 @@ int main (int argc, char** argv)
     std::printf ("Path the engine chose on this CPU: %s\n",
                  gouge::simdPathName (gouge::BandEngine::fastestSupportedPath()));
     std::printf ("Size of the production engine: %zu bytes (fixed, no heap)\n", sizeof (gouge::BandEngine));
-    RatioReporter reporter;
+    gougebench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks (&reporter);
     benchmark::Shutdown();
     printRatios (reporter.nsPerFrame);

@@ -2,20 +2,19 @@
 
 #if GOUGE_SSE2_KERNEL
 
-#include <emmintrin.h>
+#include "BandKernelX86Pairs.h"
 
 namespace gouge::kernel
 {
 namespace
 {
 /** Baseline x86-64: two bands per register in the analysis; left and right share one register in the cascade. */
-struct Sse2
+struct Sse2 : X86PairOps
 {
     static constexpr int lanes = 2;
     static constexpr int floatLanes = 4;
     using Double = __m128d;
     using Float = __m128;
-    using Pair = __m128d;
 
     static Double splat (double x) noexcept { return _mm_set1_pd (x); }
     static Double load (const double* p) noexcept { return _mm_load_pd (p); }
@@ -42,11 +41,6 @@ struct Sse2
     static Float subFloat (Float a, Float b) noexcept { return _mm_sub_ps (a, b); }
     static Float mulFloat (Float a, Float b) noexcept { return _mm_mul_ps (a, b); }
 
-    static Pair loadPair (const double* p) noexcept { return _mm_load_pd (p); }
-    static void storePair (double* p, Pair v) noexcept { _mm_store_pd (p, v); }
-    static Pair addPair (Pair a, Pair b) noexcept { return _mm_add_pd (a, b); }
-    static Pair subPair (Pair a, Pair b) noexcept { return _mm_sub_pd (a, b); }
-    static Pair mulPair (Pair a, Pair b) noexcept { return _mm_mul_pd (a, b); }
     /** Two pairs side by side in two registers. */
     struct Quad
     {
@@ -64,20 +58,6 @@ struct Sse2
     static Quad combine (Pair low, Pair high) noexcept { return {low, high}; }
     static Pair lowPair (Quad v) noexcept { return v.low; }
     static Pair highPair (Quad v) noexcept { return v.high; }
-
-    static Pair widenPair (float left, float right) noexcept
-    {
-        return _mm_cvtps_pd (_mm_unpacklo_ps (_mm_set_ss (left), _mm_set_ss (right)));
-    }
-
-    /** left = dry + (float (y) - dry) * wet, the same for right, in float. */
-    static void mixPair (Pair y, float* left, float* right, float wet) noexcept
-    {
-        const __m128 dry = _mm_unpacklo_ps (_mm_load_ss (left), _mm_load_ss (right));
-        const __m128 out = _mm_add_ps (dry, _mm_mul_ps (_mm_sub_ps (_mm_cvtpd_ps (y), dry), _mm_set1_ps (wet)));
-        _mm_store_ss (left, out);
-        _mm_store_ss (right, _mm_shuffle_ps (out, out, 1));
-    }
 };
 } // namespace
 

@@ -82,103 +82,83 @@ const KernelFunctions* avx512Functions() noexcept;
     V::floatLanes floats (4, or 8 with AVX-512), V::Pair one left/right pair of doubles and V::Quad two pairs. */
 template <class V> struct Kernel
 {
-    /** Bands analysed side by side over a whole run of samples: two envelope registers, so that two
-        independent chains overlap while each band's states and envelope stay in registers. */
-    static constexpr int analysisBands = 2 * V::floatLanes;
-
     template <bool minusB0IsB2>
     static void analyse (KernelState& st, const double* sidechain, int count, float attack, float release) noexcept
     {
         const auto attackV = V::splatFloat (attack);
         const auto releaseV = V::splatFloat (release);
 
-        for (int b = 0; b < bands; b += analysisBands)
-            analyseBands<minusB0IsB2> (st, b, sidechain, count, attackV, releaseV);
+        // Two samples per pass load and store each band's states once for both.
+        int n = 0;
+        for (; n + 2 <= count; n += 2)
+            analyseSamples<minusB0IsB2, 2> (st, sidechain + n, attackV, releaseV);
+        if (n < count)
+            analyseSamples<minusB0IsB2, 1> (st, sidechain + n, attackV, releaseV);
     }
 
-    /** Both band-pass sections and the envelope of analysisBands bands from band b on, for count samples. */
-    template <bool minusB0IsB2>
-    static void analyseBands (KernelState& st, int b, const double* sidechain, int count, typename V::Float attackV,
-                              typename V::Float releaseV) noexcept
+    template <bool minusB0IsB2, int samples>
+    static void analyseSamples (KernelState& st, const double* sidechain, typename V::Float attackV,
+                                typename V::Float releaseV) noexcept
     {
-        constexpr int parts = analysisBands / V::lanes;
-        constexpr int partsPerEnvelope = V::floatLanes / V::lanes;
-        constexpr int envelopes = analysisBands / V::floatLanes;
+        typename V::Double x[samples];
+        for (int k = 0; k < samples; ++k)
+            x[k] = V::splat (sidechain[k]);
 
-        typename V::Double b0[parts], b2[parts], a1[parts], a2[parts], u11[parts], u12[parts], u21[parts], u22[parts];
-        for (int p = 0; p < parts; ++p)
+        // V::floatLanes bands per envelope step: one register of doubles with AVX and AVX-512, two with SSE2.
+        constexpr int parts = V::floatLanes / V::lanes;
+        for (int b = 0; b < bands; b += V::floatLanes)
         {
-            const int band = b + p * V::lanes;
-            b0[p] = V::load (st.bandB0 + band);
-            b2[p] = V::load (st.bandB2 + band);
-            a1[p] = V::load (st.bandA1 + band);
-            a2[p] = V::load (st.bandA2 + band);
-            u11[p] = V::load (st.stage1U1 + band);
-            u12[p] = V::load (st.stage1U2 + band);
-            u21[p] = V::load (st.stage2U1 + band);
-            u22[p] = V::load (st.stage2U2 + band);
+            typename V::Double y2[parts][samples];
+            for (int part = 0; part < parts; ++part)
+                bandPass<minusB0IsB2, samples> (st, b + part * V::lanes, x, y2[part]);
+
+            auto env = V::loadFloats (st.envelope + b);
+            for (int k = 0; k < samples; ++k)
+            {
+                typename V::Double sample[parts];
+                for (int part = 0; part < parts; ++part)
+                    sample[part] = y2[part][k];
+
+                const auto e = V::absFloat (V::toFloats (sample));
+                const auto coeff = V::select (V::greater (e, env), attackV, releaseV);
+                env = V::addFloat (env, V::mulFloat (V::subFloat (e, env), coeff));
+            }
+            V::storeFloats (st.envelope + b, env);
         }
-        typename V::Float env[envelopes];
-        for (int e = 0; e < envelopes; ++e)
-            env[e] = V::loadFloats (st.envelope + b + e * V::floatLanes);
+    }
 
-        // Each sample's envelope step comes after the next sample's band-pass sections in program order,
-        // so the processor always has independent work in flight while a step waits for its chain.
-        const auto bandPass = [&] (double sample, typename V::Double (&y2)[parts])
+    /** Both band-pass sections of V::lanes bands from band b on, for consecutive samples x;
+        writes the second section's outputs. */
+    template <bool minusB0IsB2, int samples>
+    static void bandPass (KernelState& st, int b, const typename V::Double (&x)[samples],
+                          typename V::Double (&y2)[samples]) noexcept
+    {
+        const auto b0 = V::load (st.bandB0 + b);
+        const auto b2 = V::load (st.bandB2 + b);
+        const auto a1 = V::load (st.bandA1 + b);
+        const auto a2 = V::load (st.bandA2 + b);
+        auto u11 = V::load (st.stage1U1 + b), u12 = V::load (st.stage1U2 + b);
+        auto u21 = V::load (st.stage2U1 + b), u22 = V::load (st.stage2U2 + b);
+
+        for (int k = 0; k < samples; ++k)
         {
-            const auto x = V::splat (sample);
-            for (int p = 0; p < parts; ++p)
-            {
-                // y = b0 x + s1; s1 = b1 x - a1 y + s2 (b1 = 0); s2 = b2 x - a2 y; with u = -s.
-                // With b2 = -b0, b2 x is exactly -(b0 x): the product is reused.
-                const auto b0x = V::mul (b0[p], x);
-                const auto y1 = V::sub (b0x, u11[p]);
-                u11[p] = V::add (V::mul (a1[p], y1), u12[p]);
-                u12[p] = minusB0IsB2 ? V::add (V::mul (a2[p], y1), b0x) : V::sub (V::mul (a2[p], y1), V::mul (b2[p], x));
+            // y = b0 x + s1; s1 = b1 x - a1 y + s2 (b1 = 0); s2 = b2 x - a2 y; with u = -s.
+            // With b2 = -b0, b2 x is exactly -(b0 x): the product is reused.
+            const auto b0x = V::mul (b0, x[k]);
+            const auto y1 = V::sub (b0x, u11);
+            u11 = V::add (V::mul (a1, y1), u12);
+            u12 = minusB0IsB2 ? V::add (V::mul (a2, y1), b0x) : V::sub (V::mul (a2, y1), V::mul (b2, x[k]));
 
-                const auto b0y1 = V::mul (b0[p], y1);
-                y2[p] = V::sub (b0y1, u21[p]);
-                u21[p] = V::add (V::mul (a1[p], y2[p]), u22[p]);
-                u22[p] = minusB0IsB2 ? V::add (V::mul (a2[p], y2[p]), b0y1)
-                                     : V::sub (V::mul (a2[p], y2[p]), V::mul (b2[p], y1));
-            }
-        };
-        const auto follow = [&] (const typename V::Double (&y2)[parts])
-        {
-            for (int e = 0; e < envelopes; ++e)
-            {
-                typename V::Double sample[partsPerEnvelope];
-                for (int p = 0; p < partsPerEnvelope; ++p)
-                    sample[p] = y2[e * partsPerEnvelope + p];
-
-                const auto level = V::absFloat (V::toFloats (sample));
-                const auto coeff = V::select (V::greater (level, env[e]), attackV, releaseV);
-                env[e] = V::addFloat (env[e], V::mulFloat (V::subFloat (level, env[e]), coeff));
-            }
-        };
-
-        if (count > 0)
-        {
-            typename V::Double y2[2][parts];
-            bandPass (sidechain[0], y2[0]);
-            for (int n = 1; n < count; ++n)
-            {
-                bandPass (sidechain[n], y2[n % 2]);
-                follow (y2[(n - 1) % 2]);
-            }
-            follow (y2[(count - 1) % 2]);
+            const auto b0y1 = V::mul (b0, y1);
+            y2[k] = V::sub (b0y1, u21);
+            u21 = V::add (V::mul (a1, y2[k]), u22);
+            u22 = minusB0IsB2 ? V::add (V::mul (a2, y2[k]), b0y1) : V::sub (V::mul (a2, y2[k]), V::mul (b2, y1));
         }
 
-        for (int p = 0; p < parts; ++p)
-        {
-            const int band = b + p * V::lanes;
-            V::store (st.stage1U1 + band, u11[p]);
-            V::store (st.stage1U2 + band, u12[p]);
-            V::store (st.stage2U1 + band, u21[p]);
-            V::store (st.stage2U2 + band, u22[p]);
-        }
-        for (int e = 0; e < envelopes; ++e)
-            V::storeFloats (st.envelope + b + e * V::floatLanes, env[e]);
+        V::store (st.stage1U1 + b, u11);
+        V::store (st.stage1U2 + b, u12);
+        V::store (st.stage2U1 + b, u21);
+        V::store (st.stage2U2 + b, u22);
     }
 
     static void decay (KernelState& st, int count, float releaseKeep) noexcept

@@ -15,8 +15,8 @@ namespace gougebench
 /** Sets time_per_frame (CPU time per frame, e.g. "61.6ns") and realtime_factor (seconds of audio per CPU second). */
 inline void countFrames (benchmark::State& state, int blockSize, double rate)
 {
-    const double frames = (double) state.iterations() * blockSize;
-    state.SetItemsProcessed ((std::int64_t) frames);
+    const double frames = (double)state.iterations() * blockSize;
+    state.SetItemsProcessed ((std::int64_t)frames);
     state.counters["time_per_frame"] =
         benchmark::Counter (frames, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["realtime_factor"] = benchmark::Counter (frames / rate, benchmark::Counter::kIsRate);

@@ -1,7 +1,8 @@
 // The whole plug-in as a host runs it (the built VST3 bundle loaded through JUCE's VST3
 // hosting: wrapper, parameter reads, trim, peak, snapshot) against the engine alone, both at
 // 48 kHz in 512-sample blocks with the same signals, measured in the same run:
-//   build/benchmarks/gouge_hosted_bench --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true
+//   build/benchmarks/gouge_hosted_bench --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
+//   --benchmark_report_aggregates_only=true
 // The sidechain is noise on both channels, so every cut changes at every control tick; the
 // parameters keep their defaults. The last line gives hosted time / engine time.
 
@@ -25,10 +26,9 @@ constexpr int signalLength = 1 << 16;
 /** Main left and right, sidechain left and right, as in the engine benchmark. */
 struct Signals
 {
-    std::vector<float> channels[4] = {gougetest::makeNoise (1, signalLength, 0.5f),
-                                      gougetest::makeNoise (2, signalLength, 0.5f),
-                                      gougetest::makeNoise (3, signalLength, 0.5f),
-                                      gougetest::makeNoise (4, signalLength, 0.5f)};
+    std::vector<float> channels[4] = {
+        gougetest::makeNoise (1, signalLength, 0.5f), gougetest::makeNoise (2, signalLength, 0.5f),
+        gougetest::makeNoise (3, signalLength, 0.5f), gougetest::makeNoise (4, signalLength, 0.5f)};
 };
 
 std::unique_ptr<juce::AudioPluginInstance> loadBundle (juce::String& error)
@@ -96,7 +96,7 @@ void engineAlone (benchmark::State& state)
     gouge::BandEngine engine;
     engine.prepare (sampleRate);
     const gouge::EngineSettings settings; // the parameters' defaults
-    std::vector<float> left ((size_t) blockSize), right ((size_t) blockSize);
+    std::vector<float> left ((size_t)blockSize), right ((size_t)blockSize);
 
     int position = 0;
     for (auto _ : state)

@@ -31,6 +31,8 @@ fetch() { # VAR=value... for the step; its output lands in $cache/out and $cache
 says() { grep -qF -- "$1" "$cache/out"; }
 complains() { grep -qF -- "$1" "$cache/err"; }
 marker_is() { [ "$(cat "$cache/juce/.complete")" = "$(printf 'wanted=%s\nheld=%s' "$1" "$2")" ]; }
+stopped_saying() { [ "$status" -ne 0 ] && complains "$1" && complains "GOUGE_JUCE_DIR" && complains "GOUGE_JUCE_VERSION"; }
+succeeded_saying() { [ "$status" -eq 0 ] && says "$1"; }
 
 # (b) A version the suite no longer has: the newest 8.0.x it has, patches checked, reported.
 fetch GOUGE_JUCE_VERSION=8.0.6+ds-99
@@ -53,15 +55,14 @@ check "an unchanged wanted version is ready without the network" says "ready (JU
 # does not apply. Each stops with a message and keeps the tree and its marker.
 fetch GOUGE_JUCE_VERSION=9.9.9
 status=$?
-check "no 9.9.x: a non-zero exit" test "$status" -ne 0
-check "no 9.9.x: the message names the versions there are and what to do" \
-    eval 'complains "has no JUCE 9.9.9 and no other 9.9.x (it has: " && complains "GOUGE_JUCE_DIR" && complains "GOUGE_JUCE_VERSION"'
+check "no 9.9.x: a non-zero exit, a message with the versions there are and what to do" \
+    stopped_saying "has no JUCE 9.9.9 and no other 9.9.x (it has: "
 check "no 9.9.x: the tree and its marker stay" marker_is 8.0.6+ds-99 "$picked"
 
 fetch GOUGE_JUCE_VERSION=8.0.6+ds-98 GOUGE_JUCE_SUITE=no-such-suite
 status=$?
-check "a suite that does not exist: a non-zero exit and a message" \
-    eval '[ "$status" -ne 0 ] && complains "could not read the source index of Debian'"'"'s no-such-suite suite" && complains "GOUGE_JUCE_DIR"'
+check "a suite that does not exist: a non-zero exit, a message and what to do" \
+    stopped_saying "could not read the source index of Debian's no-such-suite suite"
 check "a suite that does not exist: the tree and its marker stay" marker_is 8.0.6+ds-99 "$picked"
 
 mkdir -p "$cache/bad-patches"
@@ -80,14 +81,15 @@ PATCH
 fetch GOUGE_JUCE_VERSION=8.0.6+ds-97 GOUGE_JUCE_PATCHES="$cache/bad-patches"
 status=$?
 check "a patch that does not apply: a non-zero exit naming it" \
-    eval '[ "$status" -ne 0 ] && complains "our JUCE patches do not apply to JUCE $picked: not-in-this-juce"'
+    stopped_saying "our JUCE patches do not apply to JUCE $picked: not-in-this-juce"
 check "a patch that does not apply: the tree and its marker stay" marker_is 8.0.6+ds-99 "$picked"
 
 # A change of the wanted version is fetched again: the version the suite has, taken as it is.
 fetch GOUGE_JUCE_VERSION="$picked"
 status=$?
-check "a changed wanted version is fetched again" \
-    eval '[ "$status" -eq 0 ] && says "fetching for $picked" && ! says "no longer has" && says "ready (JUCE $picked in $cache/juce)"'
+check "a changed wanted version is fetched again, as it is" \
+    succeeded_saying "holds $picked, fetched for 8.0.6+ds-99; fetching for $picked"
+check "... without a fallback" test -z "$(grep -F "no longer has" "$cache/out")"
 check "its marker records it" marker_is "$picked" "$picked"
 
 echo "$passed passed, $failed failed"

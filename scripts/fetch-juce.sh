@@ -70,6 +70,7 @@ fi
 
 available=$(apt-cache "${apt_opts[@]}" showsrc --only-source juce 2> /dev/null | sed -n 's/^Version: //p' | sort -u)
 series=$(series_of "$wanted")
+listed=$(paste -sd ' ' <<< "${available:-nothing}")
 picked=""
 if grep -qxF -- "$wanted" <<< "$available"; then
     picked="$wanted"
@@ -80,7 +81,7 @@ else
             picked="$version"
         fi
     done
-    [ -n "$picked" ] || fail "Debian's $suite suite has no JUCE $wanted and no other $series.x (it has: $(echo ${available:-nothing})).
+    [ -n "$picked" ] || fail "Debian's $suite suite has no JUCE $wanted and no other $series.x (it has: $listed).
 $what_to_do"
     say "Debian's $suite suite no longer has JUCE $wanted; taking $picked, the newest $series.x it has"
 fi

@@ -41,7 +41,7 @@ picked=$(sed -n 's/.*no longer has JUCE 8\.0\.6+ds-99; taking \([^,]*\), the new
 check "a missing version falls back to an 8.0.x the suite has ($picked)" \
     test "$status" -eq 0 -a -n "$picked" -a "$picked" != 8.0.6+ds-99
 check "the fallback is an 8.0.x" grep -qE '^([0-9]+:)?8\.0\.[0-9]+' <<< "$picked"
-check "the fallback's patch check is reported" says "our JUCE patches apply to JUCE $picked: $(ls "$repo/cmake/juce-patches" | sed 's/\.patch$//' | paste -sd ' ')"
+check "the fallback's patch check is reported" says "our JUCE patches apply to JUCE $picked: $(cd "$repo/cmake/juce-patches" && basename -s .patch -- *.patch | paste -sd ' ')"
 check "the marker records the version wanted and the version held" marker_is 8.0.6+ds-99 "$picked"
 upstream=$(sed -E 's/^[0-9]+://; s/^([0-9.]+).*/\1/' <<< "$picked")
 check "the tree is JUCE $upstream" grep -qE "^project\(JUCE VERSION $upstream\b" "$cache/juce/CMakeLists.txt"

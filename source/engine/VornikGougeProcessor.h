@@ -40,9 +40,6 @@ public:
 
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
-    /** Largest state block accepted by setStateInformation; the states we write are about 450 bytes. */
-    static constexpr int maxStateBytes = 64 * 1024;
-
     juce::AudioProcessorValueTreeState parameters;
 
     // Engine snapshot: written by the audio thread after each block, read by the editor's timer.

@@ -72,6 +72,8 @@ void VornikGougeProcessor::prepareToPlay (double sampleRate, int)
     engine.prepare (sampleRate);
     outputGain.reset (sampleRate, 0.02);
     outputGain.setCurrentAndTargetValue (trimGainFor (outputTrimValue->load()));
+    // Long enough for an editor that looks every 33 ms, even a late one.
+    outputPeakDb.setHoldLength ((int) (sampleRate * peakHoldSeconds));
 }
 
 void VornikGougeProcessor::releaseResources() {}
@@ -84,7 +86,8 @@ float VornikGougeProcessor::trimGainFor (float trimDb) noexcept
 void VornikGougeProcessor::publishPeak (const juce::AudioBuffer<float>& mainBus, int numSamples) noexcept
 {
     const float peak = mainBus.getMagnitude (0, numSamples);
-    outputPeakDb.store (peak > 0.0f ? std::max (20.0f * std::log10 (peak), -100.0f) : -100.0f);
+    const float floor = gouge::PeakHold::floorDb;
+    outputPeakDb.raise (peak > 0.0f ? std::max (20.0f * std::log10 (peak), floor) : floor, numSamples);
 }
 
 void VornikGougeProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)

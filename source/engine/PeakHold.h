@@ -44,14 +44,14 @@ public:
     }
 
 private:
-    static constexpr std::uint64_t takenBit = std::uint64_t { 1 } << 32;
+    static constexpr std::uint64_t takenBit = std::uint64_t{1} << 32;
 
     static std::uint64_t bitsOf (float levelDb) noexcept { return std::bit_cast<std::uint32_t> (levelDb); }
-    static float levelOf (std::uint64_t bits) noexcept { return std::bit_cast<float> ((std::uint32_t) bits); }
+    static float levelOf (std::uint64_t bits) noexcept { return std::bit_cast<float> ((std::uint32_t)bits); }
 
     // The level's bits and, above them, whether it has been taken: one word, so that a take and a
     // block's raise never miss each other.
-    std::atomic<std::uint64_t> state { bitsOf (floorDb) };
+    std::atomic<std::uint64_t> state{bitsOf (floorDb)};
     static_assert (std::atomic<std::uint64_t>::is_always_lock_free);
 
     // The audio thread's own: how long the current hold has lasted, and how long it may.

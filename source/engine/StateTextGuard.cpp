@@ -12,8 +12,11 @@ bool isWellFormedUtf8 (const unsigned char* text, int numBytes)
     for (int i = 0; i < numBytes;)
     {
         const unsigned lead = text[i];
-        const int extra = lead < 0x80 ? 0 : (lead >= 0xc2 && lead <= 0xdf) ? 1 : (lead >= 0xe0 && lead <= 0xef) ? 2
-                                         : (lead >= 0xf0 && lead <= 0xf4) ? 3 : -1;
+        const int extra = lead < 0x80                      ? 0
+                          : (lead >= 0xc2 && lead <= 0xdf) ? 1
+                          : (lead >= 0xe0 && lead <= 0xef) ? 2
+                          : (lead >= 0xf0 && lead <= 0xf4) ? 3
+                                                           : -1;
         if (extra < 0 || i + extra >= numBytes)
             return false;
 
@@ -26,7 +29,7 @@ bool isWellFormedUtf8 (const unsigned char* text, int numBytes)
             codePoint = (codePoint << 6) | (next & 0x3f);
         }
 
-        const unsigned smallest[] = { 0, 0x80, 0x800, 0x10000 };
+        const unsigned smallest[] = {0, 0x80, 0x800, 0x10000};
         if (codePoint < smallest[extra] || codePoint > 0x10ffff || (codePoint >= 0xd800 && codePoint <= 0xdfff))
             return false;
 
@@ -50,7 +53,8 @@ bool hasInstructionBeyondTheDeclaration (std::string_view text)
 bool hasOnlyClosedReferences (std::string_view text)
 {
     const auto isDecimal = [] (char c) { return c >= '0' && c <= '9'; };
-    const auto isHex = [] (char c) { return juce::CharacterFunctions::getHexDigitValue ((juce::juce_wchar) (unsigned char) c) >= 0; };
+    const auto isHex = [] (char c)
+    { return juce::CharacterFunctions::getHexDigitValue ((juce::juce_wchar) (unsigned char)c) >= 0; };
 
     // The digits from `start` on, at most `maxDigits` of them, then ';'.
     const auto digitsThenSemicolon = [&text] (std::size_t start, std::size_t maxDigits, auto isDigit)
@@ -66,12 +70,13 @@ bool hasOnlyClosedReferences (std::string_view text)
         const auto rest = text.substr (at + 1);
         const auto startsWith = [&rest] (std::string_view prefix)
         {
-            return rest.size() >= prefix.size()
-                   && std::equal (prefix.begin(), prefix.end(), rest.begin(),
-                                  [] (char a, char b) { return std::tolower ((unsigned char) a) == std::tolower ((unsigned char) b); });
+            return rest.size() >= prefix.size() &&
+                   std::equal (prefix.begin(), prefix.end(), rest.begin(),
+                               [] (char a, char b)
+                               { return std::tolower ((unsigned char)a) == std::tolower ((unsigned char)b); });
         };
-        const bool named = startsWith ("amp;") || startsWith ("quot;") || startsWith ("apos;") || startsWith ("lt;")
-                           || startsWith ("gt;");
+        const bool named = startsWith ("amp;") || startsWith ("quot;") || startsWith ("apos;") || startsWith ("lt;") ||
+                           startsWith ("gt;");
         const bool hex = startsWith ("#x") && digitsThenSemicolon (at + 3, 8, isHex);
         const bool decimal = startsWith ("#") && digitsThenSemicolon (at + 2, 12, isDecimal);
 
@@ -93,10 +98,10 @@ bool isPlausibleStateBlock (const void* data, int sizeInBytes)
         return false;
 
     // The text the framework reads: after the 8-byte header, up to the stored length.
-    const auto storedLength = (int) juce::ByteOrder::littleEndianInt (bytes + 4);
+    const auto storedLength = (int)juce::ByteOrder::littleEndianInt (bytes + 4);
     const int textLength = juce::jlimit (0, sizeInBytes - 8, storedLength);
-    return isWellFormedUtf8 (reinterpret_cast<const unsigned char*> (bytes + 8), textLength)
-           && ! hasInstructionBeyondTheDeclaration ({ bytes + 8, (std::size_t) textLength })
-           && hasOnlyClosedReferences ({ bytes + 8, (std::size_t) textLength });
+    return isWellFormedUtf8 (reinterpret_cast<const unsigned char*> (bytes + 8), textLength) &&
+           ! hasInstructionBeyondTheDeclaration ({bytes + 8, (std::size_t)textLength}) &&
+           hasOnlyClosedReferences ({bytes + 8, (std::size_t)textLength});
 }
 } // namespace StateTextGuard

@@ -52,7 +52,7 @@ struct QuietOutput : ::testing::Test
 
 TEST_F (QuietOutput, OneLoudBlockAmongQuietOnesIsWhatTheNextReadShows)
 {
-    for (const int loudBlock : { 0, 12, blocksPerTick - 2 })
+    for (const int loudBlock : {0, 12, blocksPerTick - 2})
     {
         processor.outputPeakDb.take();
         runQuietBlocks (processor, blocksPerTick, loudBlock);
@@ -73,12 +73,13 @@ TEST_F (QuietOutput, WithoutANewBlockAReadShowsWhatTheLastOneShowed)
     EXPECT_NEAR (processor.outputPeakDb.load(), decibels (0.9f), 1.0e-3f);
 
     runQuietBlocks (processor, 1);
-    EXPECT_NEAR (processor.outputPeakDb.load(), decibels (0.01f), 1.0e-3f) << "the first block after a read starts anew";
+    EXPECT_NEAR (processor.outputPeakDb.load(), decibels (0.01f), 1.0e-3f)
+        << "the first block after a read starts anew";
 }
 
 TEST_F (QuietOutput, AHoldNobodyTakesGivesWayToTheRecentOutputAfterHalfASecond)
 {
-    const int halfSecondOfBlocks = (int) (sampleRate * 0.5) / blockSize;
+    const int halfSecondOfBlocks = (int)(sampleRate * 0.5) / blockSize;
     processor.outputPeakDb.take();
     runQuietBlocks (processor, 1, 0);
     runQuietBlocks (processor, halfSecondOfBlocks - 2);
@@ -98,18 +99,19 @@ TEST (PeakHold, ATakeRacingTheAudioThreadNeverLosesABlock)
     {
         gouge::PeakHold hold;
         hold.setHoldLength (INT_MAX);
-        const int loudBlock = (int) (random() % blocksPerRound);
-        std::atomic<bool> done { false };
+        const int loudBlock = (int)(random() % blocksPerRound);
+        std::atomic<bool> done{false};
         float loudest = gouge::PeakHold::floorDb;
 
-        std::thread reader ([&]
-        {
-            while (! done.load())
-                loudest = std::max (loudest, hold.take());
-        });
+        std::thread reader (
+            [&]
+            {
+                while (! done.load())
+                    loudest = std::max (loudest, hold.take());
+            });
 
         for (int block = 0; block < blocksPerRound; ++block)
-            hold.raise (block == loudBlock ? 0.0f : -60.0f + (float) (block % 7), 64);
+            hold.raise (block == loudBlock ? 0.0f : -60.0f + (float)(block % 7), 64);
         done.store (true);
         reader.join();
         loudest = std::max (loudest, hold.take());

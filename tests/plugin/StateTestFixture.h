@@ -8,10 +8,9 @@
 
 namespace gouge::test
 {
-inline const char* const allIds[] = { ParameterIds::amount, ParameterIds::scGain,  ParameterIds::attack,
-                                      ParameterIds::release, ParameterIds::lowFreq, ParameterIds::highFreq,
-                                      ParameterIds::smooth, ParameterIds::mix,     ParameterIds::outputTrim,
-                                      ParameterIds::bypass };
+inline const char* const allIds[] = {
+    ParameterIds::amount,   ParameterIds::scGain, ParameterIds::attack, ParameterIds::release,    ParameterIds::lowFreq,
+    ParameterIds::highFreq, ParameterIds::smooth, ParameterIds::mix,    ParameterIds::outputTrim, ParameterIds::bypass};
 
 inline std::vector<float> allValues (VornikGougeProcessor& processor)
 {
@@ -27,7 +26,7 @@ inline juce::MemoryBlock blockAround (const juce::String& xmlText)
     juce::MemoryBlock block;
     juce::MemoryOutputStream out (block, false);
     out.writeInt (0x21324356);
-    out.writeInt ((int) xmlText.getNumBytesAsUTF8());
+    out.writeInt ((int)xmlText.getNumBytesAsUTF8());
     out << xmlText;
     out.writeByte (0);
     return block;
@@ -45,10 +44,7 @@ struct StateFixture : ::testing::Test
         before = allValues (processor);
     }
 
-    void expectUnchanged (const char* what)
-    {
-        EXPECT_EQ (allValues (processor), before) << what;
-    }
+    void expectUnchanged (const char* what) { EXPECT_EQ (allValues (processor), before) << what; }
 
     VornikGougeProcessor processor;
     std::vector<float> before;

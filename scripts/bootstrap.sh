@@ -17,6 +17,7 @@ packages=(
     xvfb xauth
     libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev
+    liblilv-dev lv2-dev  # the LV2 host tests load the built bundle through lilv
 )
 
 as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }

@@ -15,6 +15,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev
     git debian-archive-keyring # the JUCE step: our patches checked with git apply, the archive's keys
+    liblilv-dev lv2-dev  # the LV2 host tests load the built bundle through lilv
 )
 
 as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }

@@ -17,6 +17,7 @@ packages=(
     xvfb xauth
     libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev
+    ardour  # Ardour 7 for the Ardour bounce test: headless ardour7-lua and its VST3 scanner
 )
 
 as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }

@@ -1,5 +1,19 @@
 # Our mends to JUCE itself, applied once to the JUCE tree at configure time (each patch is
 # applied unless it is already in; a patch that fits neither way stops the configure).
+#   lv2-no-allocation-when-blocks-grow: the LV2 wrapper kept its scratch buffer's content when
+#   resizing it to each block, which reallocates whenever a block is longer than the one before
+#   (run() allocated on the audio thread); it is now resized within its prepared size.
+#   lv2-port-names-and-sidechain: the LV2 manifest named audio ports "Audio In 1"... and marked no
+#   sidechain, so hosts took the sidechain for main inputs. Ports are now named after bus and
+#   channel ("Input L", symbol input_l) and input buses after the main one carry lv2:isSideChain
+#   (their group pg:sideChainOf the main input group).
+#   lv2-refuse-unusable-host-options: a sample rate that is not positive or a maximum block length
+#   of no samples or more than 2^20 was prepared for anyway (a huge one cast past an int); such
+#   offers are now refused at instantiate.
+#   lv2-unconnected-ports: the LV2 wrapper copied from and wrote to ports the host left unconnected
+#   (null), which crashed in run(). Unconnected inputs read as silence, unconnected outputs and
+#   atom output are not written, and wholly unconnected trailing buses after the main input reach
+#   the processor without channels (no sidechain rather than a silent one).
 #   vst3-blocks-longer-than-announced: the VST3 wrapper's scratch buffers hold the announced
 #   block size only; a host sending a longer block overran them. Such blocks now run in slices.
 #   xembed-async-resize-after-delete: the hosting side's XEmbedComponent posts a resize to itself

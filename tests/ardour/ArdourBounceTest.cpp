@@ -171,11 +171,10 @@ TEST_P (ArdourBounceTest, ArdourWiresTheSidechainPinsToItsSidechainInput)
         wiring << "\n  pin " << pin.pin << " \"" << pin.name << "\" (" << (pin.sidechain ? "sidechain" : "main")
                << ") <- buffer " << pin.buffer;
 
-    const auto lv2Hint =
-        GetParam() == PluginFormat::lv2
-            ? juce::String ("\nArdour takes an LV2 input as a sidechain only when the port is marked "
-                            "lv2:isSideChain (the LV2 wrapper's sidechain patch in cmake/juce-patches)")
-            : juce::String();
+    const auto lv2Hint = GetParam() == PluginFormat::lv2
+                             ? juce::String ("\nArdour takes an LV2 input as a sidechain only when the port is marked "
+                                             "lv2:isSideChain (cmake/juce-patches/lv2-port-names-and-sidechain.patch)")
+                             : juce::String();
 
     ASSERT_EQ (bounce().pins.size(), 4u) << "Ardour's pin wiring:" << wiring;
     for (const auto& pin : bounce().pins)

@@ -173,13 +173,6 @@ for list in insertState:gmatch ("<AutomationList [^>]*>") do
 	report ("automatable", id, port and plugin:parameter_label (port) or "")
 end
 
--- Before an export's first sample Ardour rolls the session for its worst latency pre-roll,
--- rounded up to whole cycles; each track starts reading its region when the remaining pre-roll
--- equals its playback latency, so the plug-in hears that difference of silence just before the
--- file (after the export's own pre-roll and the idle cycles, which are whole cycles of silence).
-report ("latency", Session:worst_latency_preroll_buffer_size_ceil (), bass:playback_latency (false),
-        Session:get_block_size ())
-
 local function export (exportName)
 	local exporter = Session:simple_export ()
 	exporter:set_folder (setting ("GOUGE_EXPORT_FOLDER"))
@@ -193,6 +186,15 @@ local function export (exportName)
 end
 
 export ("active")
+
+-- Before an export's first sample Ardour rolls the session for its worst latency pre-roll,
+-- rounded up to whole cycles; each track starts reading its region when the remaining pre-roll
+-- equals its playback latency, so the plug-in hears that difference of silence just before the
+-- file (after the export's own pre-roll and the idle cycles, which are whole cycles of silence).
+-- Ardour settles the latencies in the background after the routing changes, so they are read
+-- once the export has used them.
+report ("latency", Session:worst_latency_preroll_buffer_size_ceil (), bass:playback_latency (false),
+        Session:get_block_size ())
 processor:deactivate ()
 export ("deactivated")
 

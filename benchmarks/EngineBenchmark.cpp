@@ -1,13 +1,17 @@
 // The engine's cost per sample frame, the production engine against the plain reference
 // engine of the tests, measured in the same run:
-//   build/benchmarks/gouge_bench --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true
+//   build/benchmarks/gouge_bench --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
+//   --benchmark_report_aggregates_only=true
 // A frame is one sample of the stereo main input plus one of the stereo sidechain. The
 // sidechain is noise, so every band is loud and every cut changes at every control tick.
-// time_per_frame is CPU time per frame, realtime_factor seconds of audio per CPU second;
-// "production" runs the fastest path of this CPU, "productionSse2" the baseline path. The
-// last lines give each speed-up, from the medians when repeated.
+// time_per_frame is CPU time per frame, realtime_factor seconds of audio per CPU second.
+// "production_<path>" runs the production engine forced onto one kernel path (avx512, avx,
+// sse2, portable; a path this CPU lacks is skipped), so every path is measured in one run;
+// --benchmark_filter picks some (e.g. 'reference|avx512'). The last lines give each speed-up,
+// from the medians when repeated.
 
 #include "BandEngine.h"
+#include "FrameReporting.h"
 #include "engine/ReferenceEngine.h"
 #include "engine/TestSignals.h"
 
@@ -82,49 +86,32 @@ template <class Engine> void runEngine (benchmark::State& state, gouge::SimdPath
         position += blockSize;
     }
 
-    const double frames = (double)state.iterations() * blockSize;
-    state.SetItemsProcessed ((int64_t)frames);
-    // Shown as time per frame ("61.6ns") and as seconds of audio per second of CPU time.
-    state.counters["time_per_frame"] =
-        benchmark::Counter (frames, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["realtime_factor"] = benchmark::Counter (frames / rate, benchmark::Counter::kIsRate);
+    gougebench::countFrames (state, blockSize, rate);
 }
 
-void reference (benchmark::State& state) { runEngine<PlainEngine> (state, gouge::SimdPath::sse2); }
-void production (benchmark::State& state)
+void reference (benchmark::State& state) { runEngine<PlainEngine> (state, gouge::SimdPath::portable); }
+
+/** The two settings measured: 48 kHz with 512-sample blocks and 44.1 kHz with 64. */
+void settings (benchmark::internal::Benchmark* b)
 {
-    runEngine<ProductionEngine> (state, gouge::BandEngine::fastestSupportedPath());
+    b->Args ({48000, 512})->Args ({44100, 64})->ArgNames ({"rate", "block"});
 }
-void productionSse2 (benchmark::State& state) { runEngine<ProductionEngine> (state, gouge::SimdPath::sse2); }
 
+/** The reference, then the production engine on every path, the widest first. */
+const bool registered = []
+{
+    benchmark::RegisterBenchmark ("reference", reference)->Apply (settings);
+    for (const auto path :
+         {gouge::SimdPath::avx512, gouge::SimdPath::avx, gouge::SimdPath::sse2, gouge::SimdPath::portable})
+        benchmark::RegisterBenchmark ((std::string ("production_") + gouge::simdPathName (path)).c_str(),
+                                      [path] (benchmark::State& state) { runEngine<ProductionEngine> (state, path); })
+            ->Apply (settings);
+    return true;
+}();
 } // namespace
-
-BENCHMARK (reference)->ArgsProduct ({{48000}, {512}})->Args ({44100, 64})->ArgNames ({"rate", "block"});
-BENCHMARK (production)->ArgsProduct ({{48000}, {512}})->Args ({44100, 64})->ArgNames ({"rate", "block"});
-BENCHMARK (productionSse2)->ArgsProduct ({{48000}, {512}})->Args ({44100, 64})->ArgNames ({"rate", "block"});
 
 namespace
 {
-/** Shows the usual table and keeps each run's time per frame (the median when repeated). */
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns (const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns (runs);
-        for (const auto& run : runs)
-        {
-            const bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
-            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            const auto counter = run.counters.find ("time_per_frame");
-            if ((single || median) && counter != run.counters.end() && ! run.error_occurred)
-                nsPerFrame[run.run_name.str()] = counter->second.value * 1.0e9;
-        }
-    }
-
-    std::map<std::string, double> nsPerFrame;
-};
-
 void printRatios (const std::map<std::string, double>& nsPerFrame)
 {
     std::printf ("\nSpeed-up of the production engine over the reference engine (reference time / production time):\n");
@@ -133,13 +120,11 @@ void printRatios (const std::map<std::string, double>& nsPerFrame)
         if (name.rfind ("reference/", 0) != 0)
             continue;
         const std::string suffix = name.substr (std::string ("reference").size());
-        for (const char* engine : {"production", "productionSse2"})
-        {
-            const auto found = nsPerFrame.find (engine + suffix);
-            if (found != nsPerFrame.end() && found->second > 0.0)
-                std::printf ("  %-15s %-22s %8.1f ns/frame vs %8.1f ns/frame: %.2fx\n", engine, suffix.c_str(),
-                             found->second, ns, ns / found->second);
-        }
+        for (const auto& [engine, productionNs] : nsPerFrame)
+            if (engine.rfind ("production_", 0) == 0 && engine.size() > suffix.size() &&
+                engine.compare (engine.size() - suffix.size(), suffix.size(), suffix) == 0 && productionNs > 0.0)
+                std::printf ("  %-42s %8.1f ns/frame vs %8.1f ns/frame: %.2fx\n", engine.c_str(), productionNs, ns,
+                             ns / productionNs);
     }
 }
 } // namespace
@@ -150,10 +135,10 @@ int main (int argc, char** argv)
     if (benchmark::ReportUnrecognizedArguments (argc, argv))
         return 1;
 
-    std::printf ("Production path on this CPU: %s\n",
-                 gouge::BandEngine::fastestSupportedPath() == gouge::SimdPath::avx ? "avx" : "sse2");
+    std::printf ("Path the engine chose on this CPU: %s\n",
+                 gouge::simdPathName (gouge::BandEngine::fastestSupportedPath()));
     std::printf ("Size of the production engine: %zu bytes (fixed, no heap)\n", sizeof (gouge::BandEngine));
-    RatioReporter reporter;
+    gougebench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks (&reporter);
     benchmark::Shutdown();
     printRatios (reporter.nsPerFrame);

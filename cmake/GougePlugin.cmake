@@ -48,6 +48,7 @@ file (GLOB gouge_ui_sources CONFIGURE_DEPENDS
 
 target_sources (VornikGouge PRIVATE
     "${PROJECT_SOURCE_DIR}/source/engine/VornikGougeProcessor.cpp"
+    "${PROJECT_SOURCE_DIR}/source/engine/StateTextGuard.cpp"
     ${gouge_ui_sources})
 
 target_include_directories (VornikGouge PUBLIC "${PROJECT_SOURCE_DIR}/source")

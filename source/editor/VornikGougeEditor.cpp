@@ -406,7 +406,8 @@ void VornikGougeEditor::timerCallback()
 
     // The meters, too, repaint only what changes: the segments that light up or go out, and the
     // needle's old and new places.
-    const auto peakDb = processorRef.outputPeakDb.load();
+    // The loudest output since the last tick, so a short transient between two ticks shows.
+    const auto peakDb = processorRef.outputPeakDb.take();
     ladderMeter.show (peakDb);
     vuArc.show (peakDb);
 

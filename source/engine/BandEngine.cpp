@@ -1,4 +1,5 @@
 #include "BandEngine.h"
+#include "CpuFeatures.h"
 
 #include <algorithm>
 #include <cmath>
@@ -29,6 +30,8 @@ const kernel::KernelFunctions* functionsFor (SimdPath path) noexcept
 {
     switch (path)
     {
+        case SimdPath::avx512:
+            return BandEngine::isSupported (SimdPath::avx512) ? kernel::avx512Functions() : nullptr;
         case SimdPath::avx:
             return BandEngine::isSupported (SimdPath::avx) ? kernel::avxFunctions() : nullptr;
         case SimdPath::sse2:
@@ -39,6 +42,22 @@ const kernel::KernelFunctions* functionsFor (SimdPath path) noexcept
     return nullptr;
 }
 } // namespace
+
+const char* simdPathName (SimdPath path) noexcept
+{
+    switch (path)
+    {
+        case SimdPath::portable:
+            return "portable";
+        case SimdPath::sse2:
+            return "sse2";
+        case SimdPath::avx:
+            return "avx";
+        case SimdPath::avx512:
+            return "avx512";
+    }
+    return "unknown";
+}
 
 BandEngine::BandEngine() noexcept
 {
@@ -74,23 +93,20 @@ bool BandEngine::isSupported (SimdPath path) noexcept
         case SimdPath::sse2:
             return kernel::sse2Functions() != nullptr;
         case SimdPath::avx:
-#if GOUGE_AVX_KERNEL
-            // The CPU check may run before the runtime's own constructors (a static engine), so initialise it.
-            __builtin_cpu_init();
-            return __builtin_cpu_supports ("avx");
-#else
-            return false;
-#endif
+            return kernel::avxFunctions() != nullptr && cpu::detectFeatures().avx;
+        case SimdPath::avx512:
+            return kernel::avx512Functions() != nullptr && cpu::detectFeatures().avx512;
     }
     return false;
 }
 
 SimdPath BandEngine::fastestSupportedPath() noexcept
 {
-    if (isSupported (SimdPath::avx))
-        return SimdPath::avx;
+    for (const auto path : {SimdPath::avx512, SimdPath::avx, SimdPath::sse2})
+        if (isSupported (path))
+            return path;
 
-    return isSupported (SimdPath::sse2) ? SimdPath::sse2 : SimdPath::portable;
+    return SimdPath::portable;
 }
 
 bool BandEngine::setSimdPath (SimdPath path) noexcept

@@ -14,8 +14,15 @@ enum class SimdPath
 {
     portable, // plain C++ lanes, any CPU: the baseline where SSE2 is not compiled in
     sse2,     // baseline x86-64
-    avx       // only on CPUs that report AVX at run time
+    avx,      // only where the CPU has AVX and the OS saves its registers
+    avx512    // only where the CPU has AVX-512 (F, CD, BW, DQ, VL) and the OS saves its registers
 };
+
+/** Every path, from the baseline to the widest. */
+inline constexpr SimdPath allSimdPaths[] = {SimdPath::portable, SimdPath::sse2, SimdPath::avx, SimdPath::avx512};
+
+/** The path's name as programs print it: "portable", "sse2", "avx" or "avx512". */
+const char* simdPathName (SimdPath path) noexcept;
 
 /** The signal core: 32-band sidechain analysis, the cut law and the cut-filter cascade.
     A fixed-size object with no heap use; only the audio thread touches it. */
@@ -79,12 +86,12 @@ private:
 
     // What depends only on the band and the rate, computed in prepare for the cut design.
     float centreHz[numBands]{};
-    alignas (32) double designAlpha[numBands]{};
-    alignas (32) double designMinusTwoCos[numBands]{};
+    alignas (64) double designAlpha[numBands]{};
+    alignas (64) double designMinusTwoCos[numBands]{};
 
     // The cut each band was last designed for, and its A = 10^(gain / 40); invalid after prepare.
     std::uint32_t designedCutBits[numBands]{};
-    alignas (32) double designGainA[numBands]{};
+    alignas (64) double designGainA[numBands]{};
     bool cutsDesigned = false;
 
     // True once prepare has designed the band-pass filters (the constructed engine holds identities).

@@ -75,8 +75,11 @@ const KernelFunctions& portableFunctions() noexcept;
 /** The AVX functions, or null when they were not compiled in. Only for CPUs that have AVX. */
 const KernelFunctions* avxFunctions() noexcept;
 
-/** The kernel body over an operation set V: V::Double holds V::lanes doubles, V::Float four
-    floats, V::Pair one left/right pair of doubles and V::Quad two pairs. */
+/** The AVX-512 functions, or null when they were not compiled in. Only for CPUs that have AVX-512. */
+const KernelFunctions* avx512Functions() noexcept;
+
+/** The kernel body over an operation set V: V::Double holds V::lanes doubles, V::Float
+    V::floatLanes floats (4, or 8 with AVX-512), V::Pair one left/right pair of doubles and V::Quad two pairs. */
 template <class V> struct Kernel
 {
     template <bool minusB0IsB2>
@@ -101,26 +104,26 @@ template <class V> struct Kernel
         for (int k = 0; k < samples; ++k)
             x[k] = V::splat (sidechain[k]);
 
-        // Four bands per envelope step: one register of doubles with AVX, two with SSE2.
-        constexpr int parts = 4 / V::lanes;
-        for (int b = 0; b < bands; b += 4)
+        // V::floatLanes bands per envelope step: one register of doubles with AVX and AVX-512, two with SSE2.
+        constexpr int parts = V::floatLanes / V::lanes;
+        for (int b = 0; b < bands; b += V::floatLanes)
         {
             typename V::Double y2[parts][samples];
             for (int part = 0; part < parts; ++part)
                 bandPass<minusB0IsB2, samples> (st, b + part * V::lanes, x, y2[part]);
 
-            auto env = V::loadFloat4 (st.envelope + b);
+            auto env = V::loadFloats (st.envelope + b);
             for (int k = 0; k < samples; ++k)
             {
                 typename V::Double sample[parts];
                 for (int part = 0; part < parts; ++part)
                     sample[part] = y2[part][k];
 
-                const auto e = V::absFloat (V::toFloat4 (sample));
+                const auto e = V::absFloat (V::toFloats (sample));
                 const auto coeff = V::select (V::greater (e, env), attackV, releaseV);
                 env = V::addFloat (env, V::mulFloat (V::subFloat (e, env), coeff));
             }
-            V::storeFloat4 (st.envelope + b, env);
+            V::storeFloats (st.envelope + b, env);
         }
     }
 
@@ -162,12 +165,12 @@ template <class V> struct Kernel
     {
         const auto keep = V::splatFloat (releaseKeep);
 
-        for (int b = 0; b < bands; b += 4)
+        for (int b = 0; b < bands; b += V::floatLanes)
         {
-            auto env = V::loadFloat4 (st.envelope + b);
+            auto env = V::loadFloats (st.envelope + b);
             for (int n = 0; n < count; ++n)
                 env = V::mulFloat (env, keep);
-            V::storeFloat4 (st.envelope + b, env);
+            V::storeFloats (st.envelope + b, env);
         }
     }
 

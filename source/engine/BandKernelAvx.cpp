@@ -1,21 +1,21 @@
-// Compiled with AVX enabled (GCC and Clang on x86-64 only); called only after a run-time check of the CPU.
+// Compiled with AVX enabled for this one file (every compiler on x86-64); called only after a run-time check of the CPU and the OS.
 #include "BandKernel.h"
 
 #if GOUGE_AVX_KERNEL
 
-#include <immintrin.h>
+#include "BandKernelX86Pairs.h"
 
 namespace gouge::kernel
 {
 namespace
 {
 /** Four bands per register in the analysis; the cascade keeps left and right in one 128-bit register. */
-struct Avx
+struct Avx : AvxQuadOps
 {
     static constexpr int lanes = 4;
+    static constexpr int floatLanes = 4;
     using Double = __m256d;
     using Float = __m128;
-    using Pair = __m128d;
 
     static Double splat (double x) noexcept { return _mm256_set1_pd (x); }
     static Double load (const double* p) noexcept { return _mm256_load_pd (p); }
@@ -25,47 +25,16 @@ struct Avx
     static Double mul (Double a, Double b) noexcept { return _mm256_mul_pd (a, b); }
     static Double div (Double a, Double b) noexcept { return _mm256_div_pd (a, b); }
 
-    static Float toFloat4 (const Double (&v)[1]) noexcept { return _mm256_cvtpd_ps (v[0]); }
+    static Float toFloats (const Double (&v)[1]) noexcept { return _mm256_cvtpd_ps (v[0]); }
     static Float absFloat (Float v) noexcept { return _mm_and_ps (v, _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff))); }
     static Float splatFloat (float x) noexcept { return _mm_set1_ps (x); }
-    static Float loadFloat4 (const float* p) noexcept { return _mm_loadu_ps (p); }
-    static void storeFloat4 (float* p, Float v) noexcept { _mm_storeu_ps (p, v); }
+    static Float loadFloats (const float* p) noexcept { return _mm_loadu_ps (p); }
+    static void storeFloats (float* p, Float v) noexcept { _mm_storeu_ps (p, v); }
     static Float greater (Float a, Float b) noexcept { return _mm_cmpgt_ps (a, b); }
     static Float select (Float mask, Float a, Float b) noexcept { return _mm_blendv_ps (b, a, mask); }
     static Float addFloat (Float a, Float b) noexcept { return _mm_add_ps (a, b); }
     static Float subFloat (Float a, Float b) noexcept { return _mm_sub_ps (a, b); }
     static Float mulFloat (Float a, Float b) noexcept { return _mm_mul_ps (a, b); }
-
-    static Pair loadPair (const double* p) noexcept { return _mm_load_pd (p); }
-    static void storePair (double* p, Pair v) noexcept { _mm_store_pd (p, v); }
-    static Pair addPair (Pair a, Pair b) noexcept { return _mm_add_pd (a, b); }
-    static Pair subPair (Pair a, Pair b) noexcept { return _mm_sub_pd (a, b); }
-    static Pair mulPair (Pair a, Pair b) noexcept { return _mm_mul_pd (a, b); }
-    using Quad = __m256d;
-    static Quad loadQuad (const double* p) noexcept { return _mm256_load_pd (p); }
-    static void storeQuad (double* p, Quad v) noexcept { _mm256_store_pd (p, v); }
-    static Quad addQuad (Quad a, Quad b) noexcept { return _mm256_add_pd (a, b); }
-    static Quad subQuad (Quad a, Quad b) noexcept { return _mm256_sub_pd (a, b); }
-    static Quad mulQuad (Quad a, Quad b) noexcept { return _mm256_mul_pd (a, b); }
-    static Quad combine (Pair low, Pair high) noexcept
-    {
-        return _mm256_insertf128_pd (_mm256_castpd128_pd256 (low), high, 1);
-    }
-    static Pair lowPair (Quad v) noexcept { return _mm256_castpd256_pd128 (v); }
-    static Pair highPair (Quad v) noexcept { return _mm256_extractf128_pd (v, 1); }
-    static Pair widenPair (float left, float right) noexcept
-    {
-        return _mm_cvtps_pd (_mm_unpacklo_ps (_mm_set_ss (left), _mm_set_ss (right)));
-    }
-
-    /** left = dry + (float (y) - dry) * wet, the same for right, in float. */
-    static void mixPair (Pair y, float* left, float* right, float wet) noexcept
-    {
-        const __m128 dry = _mm_unpacklo_ps (_mm_load_ss (left), _mm_load_ss (right));
-        const __m128 out = _mm_add_ps (dry, _mm_mul_ps (_mm_sub_ps (_mm_cvtpd_ps (y), dry), _mm_set1_ps (wet)));
-        _mm_store_ss (left, out);
-        _mm_store_ss (right, _mm_shuffle_ps (out, out, 1));
-    }
 };
 } // namespace
 

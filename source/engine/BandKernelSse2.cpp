@@ -2,19 +2,19 @@
 
 #if GOUGE_SSE2_KERNEL
 
-#include <emmintrin.h>
+#include "BandKernelX86Pairs.h"
 
 namespace gouge::kernel
 {
 namespace
 {
 /** Baseline x86-64: two bands per register in the analysis; left and right share one register in the cascade. */
-struct Sse2
+struct Sse2 : X86PairOps
 {
     static constexpr int lanes = 2;
+    static constexpr int floatLanes = 4;
     using Double = __m128d;
     using Float = __m128;
-    using Pair = __m128d;
 
     static Double splat (double x) noexcept { return _mm_set1_pd (x); }
     static Double load (const double* p) noexcept { return _mm_load_pd (p); }
@@ -24,14 +24,14 @@ struct Sse2
     static Double mul (Double a, Double b) noexcept { return _mm_mul_pd (a, b); }
     static Double div (Double a, Double b) noexcept { return _mm_div_pd (a, b); }
 
-    static Float toFloat4 (const Double (&v)[2]) noexcept
+    static Float toFloats (const Double (&v)[2]) noexcept
     {
         return _mm_movelh_ps (_mm_cvtpd_ps (v[0]), _mm_cvtpd_ps (v[1]));
     }
     static Float absFloat (Float v) noexcept { return _mm_and_ps (v, _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff))); }
     static Float splatFloat (float x) noexcept { return _mm_set1_ps (x); }
-    static Float loadFloat4 (const float* p) noexcept { return _mm_loadu_ps (p); }
-    static void storeFloat4 (float* p, Float v) noexcept { _mm_storeu_ps (p, v); }
+    static Float loadFloats (const float* p) noexcept { return _mm_loadu_ps (p); }
+    static void storeFloats (float* p, Float v) noexcept { _mm_storeu_ps (p, v); }
     static Float greater (Float a, Float b) noexcept { return _mm_cmpgt_ps (a, b); }
     static Float select (Float mask, Float a, Float b) noexcept
     {
@@ -41,11 +41,6 @@ struct Sse2
     static Float subFloat (Float a, Float b) noexcept { return _mm_sub_ps (a, b); }
     static Float mulFloat (Float a, Float b) noexcept { return _mm_mul_ps (a, b); }
 
-    static Pair loadPair (const double* p) noexcept { return _mm_load_pd (p); }
-    static void storePair (double* p, Pair v) noexcept { _mm_store_pd (p, v); }
-    static Pair addPair (Pair a, Pair b) noexcept { return _mm_add_pd (a, b); }
-    static Pair subPair (Pair a, Pair b) noexcept { return _mm_sub_pd (a, b); }
-    static Pair mulPair (Pair a, Pair b) noexcept { return _mm_mul_pd (a, b); }
     /** Two pairs side by side in two registers. */
     struct Quad
     {
@@ -63,20 +58,6 @@ struct Sse2
     static Quad combine (Pair low, Pair high) noexcept { return {low, high}; }
     static Pair lowPair (Quad v) noexcept { return v.low; }
     static Pair highPair (Quad v) noexcept { return v.high; }
-
-    static Pair widenPair (float left, float right) noexcept
-    {
-        return _mm_cvtps_pd (_mm_unpacklo_ps (_mm_set_ss (left), _mm_set_ss (right)));
-    }
-
-    /** left = dry + (float (y) - dry) * wet, the same for right, in float. */
-    static void mixPair (Pair y, float* left, float* right, float wet) noexcept
-    {
-        const __m128 dry = _mm_unpacklo_ps (_mm_load_ss (left), _mm_load_ss (right));
-        const __m128 out = _mm_add_ps (dry, _mm_mul_ps (_mm_sub_ps (_mm_cvtpd_ps (y), dry), _mm_set1_ps (wet)));
-        _mm_store_ss (left, out);
-        _mm_store_ss (right, _mm_shuffle_ps (out, out, 1));
-    }
 };
 } // namespace
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BandEngine.h"
+#include "PeakHold.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -40,18 +41,18 @@ public:
 
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
-    /** Largest state block accepted by setStateInformation; the states we write are about 450 bytes. */
-    static constexpr int maxStateBytes = 64 * 1024;
-
     juce::AudioProcessorValueTreeState parameters;
 
     // Engine snapshot: written by the audio thread after each block, read by the editor's timer.
     std::array<std::atomic<float>, gouge::numBands> bandLevelDb;
     std::array<std::atomic<float>, gouge::numBands> bandCutDb;
     std::atomic<bool> sidechainActive { false };
-    std::atomic<float> outputPeakDb { -100.0f };
+    // The output's peak (dB, floor -100): the largest block peak since the editor last took it.
+    gouge::PeakHold outputPeakDb;
 
 private:
+    static constexpr double peakHoldSeconds = 0.5;
+
     static float trimGainFor (float trimDb) noexcept;
     void publishPeak (const juce::AudioBuffer<float>& mainBus, int numSamples) noexcept;
 

@@ -6,7 +6,9 @@
 
 #include <vector>
 
+#include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <xmmintrin.h>
@@ -25,6 +27,7 @@ enum class Sidechain
     missing,
     oneChannel,
     withBadSamples,
+    withLargeSamples, // finite, between the engine's limit of 1e6 and 1e30
     alternating // present, missing and one-channel from block to block
 };
 
@@ -47,7 +50,16 @@ struct Case
     std::uint32_t seed;
     int numSamples = 24000;
     bool flushDenormals = false; // as the processor runs the engine
+    bool largeMainSamples = false; // main samples between 1e6 and 1e30 now and then
 };
+
+/** Finite samples around and beyond the engine's limit of 1e6, in both signs, put in every period samples. */
+void putLargeSamples (std::vector<float>& signal, int first, int period)
+{
+    const float large[] = {1.0e6f, 1.000001e6f, -2.5e6f, 3.0e9f, -1.0e15f, 9.0e29f, 4.0e5f};
+    for (int n = first; n < (int) signal.size(); n += period)
+        signal[(size_t) n] = large[(size_t) (n / period) % std::size (large)];
+}
 
 /** Sets flush-to-zero and denormals-are-zero for its lifetime, as JUCE's ScopedNoDenormals does. */
 class ScopedFlushDenormals
@@ -117,6 +129,13 @@ std::vector<float> makeSidechain (Sidechain kind, double rate, int numSamples, s
                 out[(size_t)n] = bad[(size_t)(n % 5)];
             return out;
         }
+        case Sidechain::withLargeSamples:
+        {
+            // Mixed (and gained) the two channels land on both sides of the limit.
+            auto out = makeNoise (seed + (std::uint32_t)channel, numSamples, 0.5f);
+            putLargeSamples (out, 55 + 3 * channel, 911);
+            return out;
+        }
     }
     return {};
 }
@@ -133,8 +152,13 @@ void runCase (const Case& c, SimdPath path)
 {
     const ScopedFlushDenormals flush (c.flushDenormals);
     std::mt19937 random (c.seed);
-    const auto mainL = gougetest::makeNoise (c.seed * 3u + 1u, c.numSamples, 0.8f);
+    auto mainL = gougetest::makeNoise (c.seed * 3u + 1u, c.numSamples, 0.8f);
     auto mainR = gougetest::makeSine (220.0, c.sampleRate, c.numSamples, 0.7f);
+    if (c.largeMainSamples)
+    {
+        putLargeSamples (mainL, 301, 1201);
+        putLargeSamples (mainR, 777, 2003);
+    }
     const auto scL = makeSidechain (c.sidechain, c.sampleRate, c.numSamples, c.seed, 0);
     const auto scR = makeSidechain (c.sidechain, c.sampleRate, c.numSamples, c.seed, 1);
 
@@ -180,11 +204,6 @@ void runCase (const Case& c, SimdPath path)
     }
 }
 
-std::string pathName (SimdPath path)
-{
-    return path == SimdPath::avx ? "avx" : path == SimdPath::sse2 ? "sse2" : "portable";
-}
-
 const Case cases[] = {
     {"defaults, noise, 512", 48000.0, Sidechain::fullScaleNoise, SettingsKind::defaults, 512, 512, 1},
     {"defaults, noise, 64", 44100.0, Sidechain::fullScaleNoise, SettingsKind::defaults, 64, 64, 2},
@@ -211,19 +230,29 @@ const Case cases[] = {
     {"settings change every block, one channel", 44100.0, Sidechain::oneChannel, SettingsKind::randomPerBlock, 1, 64,
      18},
     {"non-finite sidechain samples", 48000.0, Sidechain::withBadSamples, SettingsKind::randomWithinRanges, 1, 512, 19},
+    {"sidechain samples between 1e6 and 1e30", 48000.0, Sidechain::withLargeSamples, SettingsKind::randomWithinRanges,
+     1, 512, 22},
+    {"main samples between 1e6 and 1e30", 44100.0, Sidechain::fullScaleNoise, SettingsKind::randomWithinRanges, 1, 700,
+     23, 24000, false, true},
+    {"both, 64-sample blocks", 48000.0, Sidechain::withLargeSamples, SettingsKind::defaults, 64, 64, 24, 24000, false,
+     true},
 };
 } // namespace
 
 TEST (BitIdentity, ProductionEqualsReferenceOnEverySupportedPath)
 {
-    for (const auto path : {SimdPath::portable, SimdPath::sse2, SimdPath::avx})
+    std::printf ("The engine chose the %s path on this CPU.\n", simdPathName (BandEngine::fastestSupportedPath()));
+    for (const auto path : allSimdPaths)
     {
         if (! BandEngine::isSupported (path))
+        {
+            std::printf ("The %s path is not supported here: not checked.\n", simdPathName (path));
             continue;
+        }
 
         for (const auto& c : cases)
         {
-            SCOPED_TRACE (pathName (path) + ": " + c.name);
+            SCOPED_TRACE (std::string (simdPathName (path)) + ": " + c.name);
             runCase (c, path);
         }
     }
@@ -274,12 +303,13 @@ TEST (SimdPaths, BaselineIsAlwaysAvailableAndUnsupportedPathsAreRefused)
     EXPECT_EQ (engine.getSimdPath(), SimdPath::portable);
     EXPECT_EQ (engine.setSimdPath (SimdPath::sse2), BandEngine::isSupported (SimdPath::sse2));
     EXPECT_EQ (engine.setSimdPath (SimdPath::avx), BandEngine::isSupported (SimdPath::avx));
+    EXPECT_EQ (engine.setSimdPath (SimdPath::avx512), BandEngine::isSupported (SimdPath::avx512));
 }
 
 TEST (BitIdentity, SwitchingPathsBetweenBlocksKeepsTheBits)
 {
     std::vector<SimdPath> paths;
-    for (const auto path : {SimdPath::portable, SimdPath::sse2, SimdPath::avx})
+    for (const auto path : allSimdPaths)
         if (BandEngine::isSupported (path))
             paths.push_back (path);
 

@@ -246,7 +246,7 @@ TEST (CutStage, NonFiniteMainInputRecoversWithinOneBlock)
 
     for (const float value : bad)
     {
-        for (const auto path : {SimdPath::portable, SimdPath::sse2, SimdPath::avx})
+        for (const auto path : allSimdPaths)
         {
             if (! BandEngine::isSupported (path))
                 continue;

@@ -34,7 +34,7 @@ TEST (EngineMemory, PrepareAndProcessNeverTouchTheHeap)
 
     const int before = allocations.load();
     gouge::BandEngine engine;
-    for (const auto path : {gouge::SimdPath::portable, gouge::SimdPath::sse2, gouge::SimdPath::avx})
+    for (const auto path : gouge::allSimdPaths)
     {
         engine.setSimdPath (path);
         engine.prepare (44100.0);

@@ -16,7 +16,10 @@ class ReferenceEngine
 public:
     static constexpr int numBands = 32;
     static constexpr int controlInterval = 32;
-    static constexpr float sidechainLimit = 1.0e30f;
+    // Sidechain samples beyond this magnitude (or not finite) are silence; cut-filter states beyond
+    // stateLimit (or not finite) clear their channel's cascade at the end of the block.
+    static constexpr float sidechainLimit = 1.0e6f;
+    static constexpr double stateLimit = 1.0e6;
 
     struct Coeffs
     {
@@ -130,9 +133,9 @@ public:
             mainRight[n] = dryR + ((float)R - dryR) * wet;
         }
 
-        // A non-finite main sample poisons a channel's cascade; clear it once per block.
-        clearIfNotFinite (cutStateLeft);
-        clearIfNotFinite (cutStateRight);
+        // A non-finite or huge main sample poisons a channel's cascade; clear it once per block.
+        clearIfBeyondLimit (cutStateLeft);
+        clearIfBeyondLimit (cutStateRight);
     }
 
     void updateCuts (const gouge::EngineSettings& settings)
@@ -183,12 +186,14 @@ public:
         }
     }
 
-    static void clearIfNotFinite (State (&states)[numBands])
+    static bool withinLimit (double value) { return std::isfinite (value) && std::abs (value) <= stateLimit; }
+
+    static void clearIfBeyondLimit (State (&states)[numBands])
     {
-        bool finite = true;
+        bool within = true;
         for (const auto& s : states)
-            finite = finite && std::isfinite (s.s1) && std::isfinite (s.s2);
-        if (! finite)
+            within = within && withinLimit (s.s1) && withinLimit (s.s2);
+        if (! within)
             for (auto& s : states)
                 s = {};
     }

@@ -177,6 +177,7 @@ TEST_F (PreparedProcessor, BypassPassesAudioBitForBitWithZeroCutsAndTheInputPeak
     setParameter (processor, ParameterIds::bypass, 1.0f);
     fillSine (buffer, 100.0, sampleRate, 0.5f);
     const juce::AudioBuffer<float> input (buffer);
+    processor.outputPeakDb.take();
     processor.processBlock (buffer, midi);
 
     for (int channel = 0; channel < 2; ++channel)
@@ -237,6 +238,7 @@ TEST_F (PreparedProcessor, PeakInDecibels)
         juce::AudioBuffer<float> buffer (2, 32);
         buffer.clear();
         buffer.setSample (1, 17, -largest);
+        processor.outputPeakDb.take(); // one block after a read: that block's peak alone
         processor.processBlock (buffer, midi);
         EXPECT_NEAR (processor.outputPeakDb.load(), expectedDb, 1.0e-3f) << largest;
     }

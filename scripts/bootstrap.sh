@@ -15,6 +15,8 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev
     git debian-archive-keyring # the JUCE step: our patches checked with git apply, the archive's keys
+    liblilv-dev lv2-dev  # the LV2 host tests load the built bundle through lilv
+    ardour  # Ardour 7 for the Ardour bounce test: headless ardour7-lua and its VST3 scanner
 )
 
 as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }

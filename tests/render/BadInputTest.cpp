@@ -93,6 +93,10 @@ TEST_F (BadInput, OutOfRangeValuesNameTheAllowedRange)
     expectRefused (withMore ({"--release", "2"}), "--release 2 is outside the allowed range 5..1000 ms", exitUsage);
     expectRefused (withMore ({"--snapshot", path ("out-folder/ed.png"), "--at", "9"}),
                    "--at 9 is outside the main file's length 0..0.1 s", exitUsage);
+    expectRefused (withMore ({"--pre-roll", "2880001"}),
+                   "--pre-roll 2880001 is more than a minute at the main file's rate (at most 2880000 samples at "
+                   "48000 Hz)",
+                   exitUsage);
 }
 
 TEST_F (BadInput, OutputsThatWouldHarmAnInputOrAnotherFile)

@@ -65,6 +65,39 @@ TEST (RenderCommandLine, RefusesMalformedCommandLines)
     }
 }
 
+TEST (RenderCommandLine, PreRollTakesAWholeNumberOfSamples)
+{
+    const std::pair<const char*, std::int64_t> accepted[] = {
+        {"0", 0}, {"37", 37}, {"0007", 7}, {"2880000", 2880000}, {"999999999999999999", 999999999999999999},
+    };
+    for (const auto& [value, samples] : accepted)
+    {
+        for (const auto& line : {juce::String ("--pre-roll ") + value, juce::String ("--pre-roll=") + value})
+        {
+            const auto parsed = parse ("--main a.wav --sidechain b.wav --out c.wav " + line);
+            ASSERT_TRUE (parsed.error.isEmpty()) << line << " -> " << parsed.error;
+            EXPECT_EQ (parsed.options.preRollSamples, samples) << line;
+        }
+    }
+
+    EXPECT_EQ (parse ("--main a.wav --sidechain b.wav --out c.wav").options.preRollSamples, 0);
+    EXPECT_TRUE (helpText().contains ("--pre-roll SAMPLES")) << helpText();
+
+    const std::pair<const char*, const char*> refused[] = {
+        {"-1", "--pre-roll needs a whole number of samples (0 or more), got '-1'"},
+        {"1.5", "--pre-roll needs a whole number of samples (0 or more), got '1.5'"},
+        {"1e3", "--pre-roll needs a whole number of samples (0 or more), got '1e3'"},
+        {"12abc", "--pre-roll needs a whole number of samples (0 or more), got '12abc'"},
+        {"+5", "--pre-roll needs a whole number of samples (0 or more), got '+5'"},
+        {"1000000000000000000000", "--pre-roll 1000000000000000000000 is more than a minute at any sample rate"},
+    };
+    for (const auto& [value, message] : refused)
+    {
+        const auto parsed = parse (juce::String ("--main a.wav --sidechain b.wav --out c.wav --pre-roll ") + value);
+        EXPECT_EQ (parsed.error, message) << value;
+    }
+}
+
 TEST (RenderParameters, ValuesInsideTheRangeReachTheProcessor)
 {
     VornikGougeProcessor processor;

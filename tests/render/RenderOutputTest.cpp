@@ -2,6 +2,7 @@
 // block by block through VornikGougeProcessor here, give the same result.
 #include "AudioInput.h"
 #include "OfflineRenderer.h"
+#include "RenderOptions.h"
 #include "RenderTestSupport.h"
 #include "engine/ParameterIds.h"
 #include "engine/VornikGougeProcessor.h"
@@ -126,6 +127,89 @@ TEST (RenderOutput, FilesOfEveryChannelLayoutComeOutAsTheProcessorMadeThem)
         const float tolerance = floatOutput ? 0.0f : 1.0f / (1 << 23);
         expectSameSamples (written, expected, mainChannels, tolerance, name);
     }
+}
+
+/** samples preceded by preRoll samples of silence. */
+juce::AudioBuffer<float> afterSilence (const juce::AudioBuffer<float>& samples, int preRoll)
+{
+    juce::AudioBuffer<float> padded (samples.getNumChannels(), preRoll + samples.getNumSamples());
+    padded.clear();
+    for (int channel = 0; channel < samples.getNumChannels(); ++channel)
+        padded.copyFrom (channel, preRoll, samples, channel, 0, samples.getNumSamples());
+    return padded;
+}
+
+juce::AudioBuffer<float> withoutFirst (const juce::AudioBuffer<float>& samples, int numSamples)
+{
+    juce::AudioBuffer<float> rest (samples.getNumChannels(), samples.getNumSamples() - numSamples);
+    for (int channel = 0; channel < samples.getNumChannels(); ++channel)
+        rest.copyFrom (channel, 0, samples, channel, numSamples, rest.getNumSamples());
+    return rest;
+}
+
+TEST (RenderOutput, PreRollEqualsTheProcessorFedThatMuchSilenceFirst)
+{
+    const auto folder = test::freshOutputFolder ("pre-roll");
+    const int length = (int)(rate * 1.2);
+    const auto main = test::makeBass (2, length, rate);
+    const auto sidechain = test::makeKicks (2, length, rate);
+    test::writeWav (folder.getChildFile ("main.wav"), main, rate);
+    test::writeWav (folder.getChildFile ("kick.wav"), sidechain, rate);
+
+    const auto renderWithPreRoll = [&] (int preRoll)
+    {
+        const auto out = folder.getChildFile ("out-" + juce::String (preRoll) + ".wav");
+        const auto run = test::runRenderer ({"--main", folder.getChildFile ("main.wav").getFullPathName(),
+                                             "--sidechain", folder.getChildFile ("kick.wav").getFullPathName(), "--out",
+                                             out.getFullPathName(), "--float", "--quiet", "--amount", "80", "--release",
+                                             "60", "--pre-roll", juce::String (preRoll)});
+        EXPECT_EQ (run.exitCode, 0) << run.output;
+        return test::readAudio (out);
+    };
+
+    // 37 moves the control tick against the files; 700 also ends inside a renderer block.
+    for (const int preRoll : {0, 37, 700})
+    {
+        const auto expected = withoutFirst (
+            processLikeAHost (afterSilence (main, preRoll), afterSilence (sidechain, preRoll), 300, 80.0f, 60.0f),
+            preRoll);
+        expectSameSamples (renderWithPreRoll (preRoll), expected, 2, 0.0f, "pre-roll " + juce::String (preRoll));
+    }
+
+    // The tick's phase shows in the output: a pre-roll that is no whole number of control
+    // intervals does not give the render without one.
+    const auto withoutPreRoll = test::readAudio (folder.getChildFile ("out-0.wav"));
+    const auto shifted = test::readAudio (folder.getChildFile ("out-37.wav"));
+    float largestDifference = 0.0f;
+    for (int i = 0; i < length; ++i)
+        largestDifference =
+            juce::jmax (largestDifference, std::abs (withoutPreRoll.getSample (0, i) - shifted.getSample (0, i)));
+    EXPECT_GT (largestDifference, 0.0f);
+}
+
+TEST (RenderOutput, PreRollUpToAMinuteAtTheMainFilesRate)
+{
+    // The main file at 8 kHz, the sidechain at 48 kHz: the minute is counted at the main rate.
+    const auto folder = test::freshOutputFolder ("pre-roll-limit");
+    const double mainRate = 8000.0;
+    test::writeWav (folder.getChildFile ("main.wav"), test::makeBass (2, 800, mainRate), mainRate);
+    test::writeWav (folder.getChildFile ("kick.wav"), test::makeKicks (2, 4800, rate), rate);
+    const auto run = [&] (const char* preRoll)
+    {
+        return test::runRenderer ({"--main", folder.getChildFile ("main.wav").getFullPathName(), "--sidechain",
+                                   folder.getChildFile ("kick.wav").getFullPathName(), "--out",
+                                   folder.getChildFile ("out.wav").getFullPathName(), "--float", "--quiet", "--force",
+                                   "--pre-roll", preRoll});
+    };
+
+    const auto longest = run ("480000");
+    EXPECT_EQ (longest.exitCode, exitSuccess) << longest.output;
+    EXPECT_EQ (test::readAudio (folder.getChildFile ("out.wav")).getNumSamples(), 800);
+
+    const auto tooLong = run ("480001");
+    EXPECT_EQ (tooLong.exitCode, exitUsage);
+    EXPECT_EQ (tooLong.output, "gouge-render: --pre-roll 480001 is more than a minute at the main file's rate (at "
+                               "most 480000 samples at 8000 Hz)\n");
 }
 
 TEST (RenderOutput, SidechainAtAnotherRateIsResampledToTheMainRate)

@@ -14,7 +14,7 @@ constexpr int sidechainChannels = 2;
 
 OfflineRenderer::OfflineRenderer (VornikGougeProcessor& processorToDrive, double sampleRate,
                                   const juce::AudioBuffer<float>& mainStereo,
-                                  const juce::AudioBuffer<float>& sidechainStereo)
+                                  const juce::AudioBuffer<float>& sidechainStereo, int preRollSamples)
     : processor (processorToDrive)
     , mainInput (mainStereo)
     , sidechainInput (sidechainStereo)
@@ -36,6 +36,19 @@ OfflineRenderer::OfflineRenderer (VornikGougeProcessor& processorToDrive, double
 
     history.frameSeconds = blockSize / sampleRate;
     history.frames.reserve ((size_t)(mainStereo.getNumSamples() / blockSize + 1));
+    runPreRoll (preRollSamples);
+}
+
+void OfflineRenderer::runPreRoll (int numSamples)
+{
+    for (int done = 0; done < numSamples;)
+    {
+        const int blockSamples = juce::jmin (blockSize, numSamples - done);
+        hostBuffer.setSize (mainChannels + sidechainChannels, blockSamples, false, false, true);
+        hostBuffer.clear();
+        processor.processBlock (hostBuffer, noMidi);
+        done += blockSamples;
+    }
 }
 
 bool OfflineRenderer::renderNextBlock (juce::AudioBuffer<float>& output)
@@ -77,10 +90,11 @@ void OfflineRenderer::renderUntil (juce::AudioBuffer<float>& output, int endSamp
 
 juce::AudioBuffer<float> renderWhole (VornikGougeProcessor& processor, double sampleRate,
                                       const juce::AudioBuffer<float>& mainStereo,
-                                      const juce::AudioBuffer<float>& sidechainStereo, CutHistory* history)
+                                      const juce::AudioBuffer<float>& sidechainStereo, CutHistory* history,
+                                      int preRollSamples)
 {
     juce::AudioBuffer<float> output (2, mainStereo.getNumSamples());
-    OfflineRenderer renderer (processor, sampleRate, mainStereo, sidechainStereo);
+    OfflineRenderer renderer (processor, sampleRate, mainStereo, sidechainStereo, preRollSamples);
     renderer.renderUntil (output, renderer.getLength());
 
     if (history != nullptr)

@@ -16,9 +16,11 @@ public:
     static constexpr int blockSize = 512;
 
     /** Enables the sidechain bus and prepares the processor; both inputs are stereo at sampleRate
-        and of the same length. The buffers must outlive the renderer. */
+        and of the same length. The buffers must outlive the renderer. A pre-roll runs that many
+        samples of silence on both inputs through the processor first and drops the output, as a
+        host does before an export; it moves the control tick's phase against the files. */
     OfflineRenderer (VornikGougeProcessor& processor, double sampleRate, const juce::AudioBuffer<float>& mainStereo,
-                     const juce::AudioBuffer<float>& sidechainStereo);
+                     const juce::AudioBuffer<float>& sidechainStereo, int preRollSamples = 0);
 
     /** Processes the next block into output (stereo, the inputs' length); false once all is done. */
     bool renderNextBlock (juce::AudioBuffer<float>& output);
@@ -32,6 +34,8 @@ public:
     const CutHistory& getHistory() const noexcept { return history; }
 
 private:
+    void runPreRoll (int numSamples);
+
     VornikGougeProcessor& processor;
     const juce::AudioBuffer<float>& mainInput;
     const juce::AudioBuffer<float>& sidechainInput;
@@ -44,5 +48,6 @@ private:
 /** Renders the whole of mainStereo against sidechainStereo; the result has the inputs' length. */
 juce::AudioBuffer<float> renderWhole (VornikGougeProcessor& processor, double sampleRate,
                                       const juce::AudioBuffer<float>& mainStereo,
-                                      const juce::AudioBuffer<float>& sidechainStereo, CutHistory* history = nullptr);
+                                      const juce::AudioBuffer<float>& sidechainStereo, CutHistory* history = nullptr,
+                                      int preRollSamples = 0);
 } // namespace gouge::render

@@ -221,6 +221,12 @@ Failure renderFiles (const RenderOptions& options, std::ostream& err, RenderOutc
         return usageError ("--at " + formatNumber (*options.snapshotSeconds) +
                            " is outside the main file's length 0.." + formatNumber (durationSeconds) + " s");
 
+    const auto longestPreRoll = (std::int64_t) (maxPreRollSeconds * main.sampleRate);
+    if (options.preRollSamples > longestPreRoll)
+        return usageError ("--pre-roll " + juce::String ((juce::int64)options.preRollSamples) +
+                           " is more than a minute at the main file's rate (at most " + juce::String (longestPreRoll) +
+                           " samples at " + formatNumber (main.sampleRate) + " Hz)");
+
     const auto mainStereo = toStereo (main.samples);
     const auto sidechainStereo = fitSidechain (sidechain, main.sampleRate, length);
 
@@ -231,7 +237,8 @@ Failure renderFiles (const RenderOptions& options, std::ostream& err, RenderOutc
     const auto elapsed = [startTicks]
     { return juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - startTicks); };
 
-    OfflineRenderer renderer (*processor, main.sampleRate, mainStereo, sidechainStereo);
+    const auto preRoll = (int)options.preRollSamples;
+    OfflineRenderer renderer (*processor, main.sampleRate, mainStereo, sidechainStereo, preRoll);
     while (renderer.renderNextBlock (outcome.output))
         if (renderer.getHistory().frames.size() % 64 == 0)
             progress.update (renderer.getPosition() / main.sampleRate, elapsed());
@@ -263,7 +270,7 @@ Failure renderFiles (const RenderOptions& options, std::ostream& err, RenderOutc
     {
         // A second processor, same settings, replays the render up to the moment with the editor open.
         auto snapshotProcessor = makeProcessor (options, failure);
-        OfflineRenderer snapshotRenderer (*snapshotProcessor, main.sampleRate, mainStereo, sidechainStereo);
+        OfflineRenderer snapshotRenderer (*snapshotProcessor, main.sampleRate, mainStereo, sidechainStereo, preRoll);
         EditorSnapshot snapshot (*snapshotProcessor, snapshotRenderer,
                                  snapshotEndSample (options, outcome.history, main.sampleRate, length));
         const auto picture = snapshot.capture();

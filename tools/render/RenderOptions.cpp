@@ -38,10 +38,12 @@ std::optional<double> parseNumber (const juce::String& text)
     return value;
 }
 
+bool isCount (const juce::String& text) { return text.isNotEmpty() && text.containsOnly ("0123456789"); }
+
 bool isValueOption (const juce::String& name)
 {
-    static const juce::StringArray valueOptions{"--main",     "--sidechain", "--out", "--cut-map",
-                                                "--snapshot", "--at",        "--demo"};
+    static const juce::StringArray valueOptions{"--main",     "--sidechain", "--out",  "--cut-map",
+                                                "--snapshot", "--at",        "--demo", "--pre-roll"};
     return valueOptions.contains (name) || findParameterOption (name) != nullptr;
 }
 
@@ -72,6 +74,18 @@ juce::String applyValueOption (RenderOptions& options, const juce::String& name,
             return "--at needs a time in seconds (0 or more), got '" + value + "'";
 
         options.snapshotSeconds = *seconds;
+    }
+    else if (name == "--pre-roll")
+    {
+        const auto count = value.trim();
+        if (! isCount (count))
+            return "--pre-roll needs a whole number of samples (0 or more), got '" + value + "'";
+
+        // Eighteen digits still fit 64 bits; anything longer is more than a minute at any rate.
+        if (count.trimCharactersAtStart ("0").length() > 18)
+            return "--pre-roll " + count + " is more than a minute at any sample rate";
+
+        options.preRollSamples = count.getLargeIntValue();
     }
     else if (const auto* parameter = findParameterOption (name))
     {
@@ -234,6 +248,12 @@ Pictures (PNG):
                      colour by cut in dB with its scale, the sidechain level beneath
   --snapshot FILE    the plug-in's editor as it looks at one moment of the render
   --at SECONDS       the moment for --snapshot (default: the moment of the largest cut)
+
+Host pre-roll:
+  --pre-roll SAMPLES run that many samples of silence on both inputs through the
+                     plug-in before the files and drop that output, as a host does
+                     before an export, so the result nulls against the host's bounce
+                     (0 up to one minute at the main file's rate; default 0)
 
 Other:
   --demo FOLDER      synthesise a 10-second bass line and kick pattern and write into

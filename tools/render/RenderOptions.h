@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -39,6 +40,9 @@ struct RenderOptions
 
     std::vector<ParameterSetting> parameters;
 
+    /** Samples of silence run through the processor on both inputs before the files, output dropped. */
+    std::int64_t preRollSamples = 0;
+
     bool isDemo() const { return demoFolder != juce::File(); }
     bool wantsCutMap() const { return cutMapFile != juce::File(); }
     bool wantsSnapshot() const { return snapshotFile != juce::File(); }
@@ -53,6 +57,9 @@ struct ParsedCommandLine
 
 /** Reads the arguments (without the program name); relative paths are taken from workingFolder. */
 ParsedCommandLine parseCommandLine (const juce::StringArray& arguments, const juce::File& workingFolder);
+
+/** The longest pre-roll accepted, in seconds at the main file's rate. */
+inline constexpr double maxPreRollSeconds = 60.0;
 
 /** The text printed by --help. */
 juce::String helpText();

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "Lv2TestHost.h"
+
+#include <cmath>
+
+namespace gouge::lv2test
+{
+/** A bass line: a few low partials whose level swells slowly, slightly different per side. */
+inline Stereo makeBassLine (double sampleRate, size_t numSamples)
+{
+    Stereo bass (numSamples);
+    const double twoPi = 2.0 * M_PI;
+    for (size_t n = 0; n < numSamples; ++n)
+    {
+        const double t = (double)n / sampleRate;
+        const double swell = 0.6 + 0.3 * std::sin (twoPi * 0.7 * t);
+        const double tone =
+            std::sin (twoPi * 55.0 * t) + 0.5 * std::sin (twoPi * 110.0 * t) + 0.25 * std::sin (twoPi * 440.0 * t);
+        bass.left[n] = (float)(0.3 * swell * tone);
+        bass.right[n] = (float)(0.3 * swell * (tone + 0.1 * std::sin (twoPi * 3300.0 * t)));
+    }
+    return bass;
+}
+
+/** Kick drums: a falling low tone with a fast decay, four per second. */
+inline Stereo makeKickDrums (double sampleRate, size_t numSamples)
+{
+    Stereo kicks (numSamples);
+    for (size_t n = 0; n < numSamples; ++n)
+    {
+        const double sinceHit = std::fmod ((double)n / sampleRate, 0.25);
+        const double pitch = 50.0 + 90.0 * std::exp (-sinceHit * 30.0);
+        const double sample = 0.9 * std::exp (-sinceHit * 12.0) * std::sin (2.0 * M_PI * pitch * sinceHit);
+        kicks.left[n] = kicks.right[n] = (float)sample;
+    }
+    return kicks;
+}
+} // namespace gouge::lv2test

@@ -45,9 +45,9 @@ std::map<juce::String, float> parameterValuesInHostState (const juce::MemoryBloc
 
 namespace gouge::stress
 {
-std::array<int, 10> findPluginParameters (juce::AudioPluginInstance& instance)
+ParameterIndices findPluginParameters (juce::AudioPluginInstance& instance)
 {
-    std::array<int, 10> indices;
+    ParameterIndices indices;
     indices.fill (-1);
     const auto& parameters = instance.getParameters();
     for (size_t i = 0; i < indices.size(); ++i)

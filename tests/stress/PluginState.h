@@ -20,7 +20,10 @@ namespace gouge::stress
 /** The ten parameters as the host must see them (name, ID, range in their own units), in the plug-in's order. */
 inline constexpr const auto& pluginParameters = gouge::parameterTable;
 
-/** The host's indices of the ten parameters found by name (the host lists a wrapper bypass too);
+/** The host's index of each of them. */
+using ParameterIndices = std::array<int, gouge::parameterTable.size()>;
+
+/** The host's indices of the parameters found by name (the host lists a wrapper bypass too);
     -1 for one that is missing. */
-std::array<int, 10> findPluginParameters (juce::AudioPluginInstance& instance);
+ParameterIndices findPluginParameters (juce::AudioPluginInstance& instance);
 } // namespace gouge::stress

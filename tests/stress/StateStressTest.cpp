@@ -55,7 +55,7 @@ protected:
     }
 
     HostedPlugin plugin;
-    std::array<int, 10> indices{};
+    ParameterIndices indices{};
     juce::AudioBuffer<float> block{4, 256};
     std::int64_t samplesDone = 0;
 };

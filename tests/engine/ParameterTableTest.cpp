@@ -14,14 +14,15 @@ using gouge::parameterTable;
 TEST (ParameterTable, FeedsEveryEngineSettingOnceWithItsDefault)
 {
     const EngineSettings defaults;
-    std::set<float EngineSettings::*> fed;
+    std::set<const float*> fed; // the fields fed, by address in one settings object
 
     for (const auto& description : parameterTable)
     {
         if (description.engineField == nullptr)
             continue;
 
-        EXPECT_TRUE (fed.insert (description.engineField).second) << description.id << " feeds a field already fed";
+        EXPECT_TRUE (fed.insert (&(defaults.*description.engineField)).second)
+            << description.id << " feeds a field already fed";
         EXPECT_EQ (defaults.*description.engineField, description.defaultValue * description.engineScale)
             << description.id;
     }

@@ -73,12 +73,15 @@ juce::Rectangle<int> rowsBetween (float left, float right, float a, float b)
 
 /** Gathers the strips of neighbouring bars into fewer rectangles. Each rectangle repainted has a
     fixed cost (the window clears it, clips to it and copies it to the screen on its own), so two
-    strips become one when their joint rectangle adds few pixels; far apart they stay two. */
+    strips become one when their joint rectangle adds few pixels; far apart they stay two. Text costs
+    far more to draw than its pixels suggest (each glyph is looked up and masked on its own), so
+    neither do two strips join when their joint rectangle would reach a label neither reaches. */
 class StripGatherer
 {
 public:
-    explicit StripGatherer (juce::RectangleList<int>& destination)
+    StripGatherer (juce::RectangleList<int>& destination, std::initializer_list<juce::Rectangle<int>> labelAreas)
         : areas (destination)
+        , labels (labelAreas)
     {
     }
     ~StripGatherer() { flush(); }
@@ -92,7 +95,8 @@ public:
         }
 
         const auto joined = pending.getUnion (strip);
-        if (areaOf (joined) <= areaOf (pending) + areaOf (strip) + pixelsWorthARectangle)
+        if (areaOf (joined) <= areaOf (pending) + areaOf (strip) + pixelsWorthARectangle &&
+            ! reachesAnotherLabel (joined, strip))
         {
             pending = joined;
             return;
@@ -127,6 +131,15 @@ private:
 
     static int areaOf (juce::Rectangle<int> r) { return r.getWidth() * r.getHeight(); }
 
+    bool reachesAnotherLabel (juce::Rectangle<int> joined, juce::Rectangle<int> strip) const
+    {
+        return std::any_of (labels.begin(), labels.end(),
+                            [&] (const auto& label) {
+                                return joined.intersects (label) && ! pending.intersects (label) &&
+                                       ! strip.intersects (label);
+                            });
+    }
+
     void flush()
     {
         if (! pending.isEmpty())
@@ -136,8 +149,21 @@ private:
     }
 
     juce::RectangleList<int>& areas;
+    std::vector<juce::Rectangle<int>> labels;
     juce::Rectangle<int> pending;
 };
+
+/** The box the "RECORTE dB" tag is anchored in, at the top left of the plot. */
+juce::Rectangle<float> cutTagBox (const GougeSpectrumDisplay::PlotGeometry& geometry)
+{
+    return {geometry.plot.getX() + 6.0f, 13.0f, 120.0f, 15.0f};
+}
+
+/** The box the "SIDECHAIN dBFS" tag is anchored in, at the bottom left of the plot. */
+juce::Rectangle<float> sidechainTagBox (const GougeSpectrumDisplay::PlotGeometry& geometry)
+{
+    return {geometry.plot.getX() + 6.0f, geometry.plot.getBottom() - 19.0f, 160.0f, 15.0f};
+}
 
 int bandAtPosition (const GougeSpectrumDisplay::PlotGeometry& geometry, juce::Point<float> position)
 {
@@ -324,9 +350,8 @@ const GougeSpectrumDisplay::StaticLabels& GougeSpectrumDisplay::staticLabelsForC
                     juce::Justification::centred);
     }
 
-    layOutTag (staticLabels.cutTag, labelFont, "RECORTE dB", {plot.getX() + 6.0f, 13.0f, 120.0f, 15.0f}, false);
-    layOutTag (staticLabels.sidechainTag, labelFont, "SIDECHAIN dBFS",
-               {plot.getX() + 6.0f, bottom - 19.0f, 160.0f, 15.0f}, false);
+    layOutTag (staticLabels.cutTag, labelFont, "RECORTE dB", cutTagBox (geometry), false);
+    layOutTag (staticLabels.sidechainTag, labelFont, "SIDECHAIN dBFS", sidechainTagBox (geometry), false);
     return staticLabels;
 }
 
@@ -451,7 +476,9 @@ juce::RectangleList<int> GougeSpectrumDisplay::areasChangedBy (const Values& nex
     const auto barWidth = geometry.bandWidth - 2.0f;
 
     {
-        StripGatherer levelStrips (areas), cutStrips (areas);
+        // The labels the bars run under: the two corner tags and the headline's row.
+        StripGatherer levelStrips (areas, {sidechainTagBox (geometry).getSmallestIntegerContainer()});
+        StripGatherer cutStrips (areas, {cutTagBox (geometry).getSmallestIntegerContainer(), headlineRow (geometry)});
 
         for (size_t band = 0; band < static_cast<size_t> (gouge::numBands); ++band)
         {

@@ -123,8 +123,13 @@ void VornikVuArc::paint (juce::Graphics& g)
     const std::pair<const juce::Path*, juce::Colour> zones[] = {
         {&arcs.track, trackColour}, {&arcs.normalZone, Palette::accent}, {&arcs.hotZone, Palette::alert}};
 
+    // A refresh repaints only the needle's old and new places, which often miss a zone or two: filling
+    // a path outlines it in full before the clip is applied, so a zone the clip does not reach is skipped.
     for (const auto& [outline, colour] : zones)
     {
+        if (! g.clipRegionIntersects (outline->getBounds().getSmallestIntegerContainer().expanded (1)))
+            continue;
+
         g.setColour (colour);
         g.fillPath (*outline);
     }

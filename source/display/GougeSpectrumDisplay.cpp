@@ -30,18 +30,6 @@ void drawGridLine (juce::Graphics& g, const juce::Rectangle<float>& plot, float 
     g.drawHorizontalLine (static_cast<int> (y), plot.getX(), plot.getRight());
 }
 
-/** The dark pill behind a tag: as wide as the text plus 12, anchored to the box's left or right edge. */
-juce::Rectangle<float> tagPill (const juce::Font& font, const juce::String& text, juce::Rectangle<float> box,
-                                bool anchorRight)
-{
-    juce::GlyphArrangement glyphs;
-    glyphs.addLineOfText (font, text, 0.0f, 0.0f);
-    const auto width = glyphs.getBoundingBox (0, -1, true).getWidth() + 12.0f;
-
-    const auto x = anchorRight ? box.getRight() - width : box.getX();
-    return {x, box.getY(), width, box.getHeight()};
-}
-
 juce::String noSidechainMessage()
 {
     // Written as UTF-8 bytes so that the accent survives any source-file encoding.
@@ -85,12 +73,15 @@ juce::Rectangle<int> rowsBetween (float left, float right, float a, float b)
 
 /** Gathers the strips of neighbouring bars into fewer rectangles. Each rectangle repainted has a
     fixed cost (the window clears it, clips to it and copies it to the screen on its own), so two
-    strips become one when their joint rectangle adds few pixels; far apart they stay two. */
+    strips become one when their joint rectangle adds few pixels; far apart they stay two. Text costs
+    far more to draw than its pixels suggest (each glyph is looked up and masked on its own), so
+    neither do two strips join when their joint rectangle would reach a label neither reaches. */
 class StripGatherer
 {
 public:
-    explicit StripGatherer (juce::RectangleList<int>& destination)
+    StripGatherer (juce::RectangleList<int>& destination, std::initializer_list<juce::Rectangle<int>> labelAreas)
         : areas (destination)
+        , labels (labelAreas)
     {
     }
     ~StripGatherer() { flush(); }
@@ -104,7 +95,8 @@ public:
         }
 
         const auto joined = pending.getUnion (strip);
-        if (areaOf (joined) <= areaOf (pending) + areaOf (strip) + pixelsWorthARectangle)
+        if (areaOf (joined) <= areaOf (pending) + areaOf (strip) + pixelsWorthARectangle &&
+            ! reachesAnotherLabel (joined, strip))
         {
             pending = joined;
             return;
@@ -139,6 +131,15 @@ private:
 
     static int areaOf (juce::Rectangle<int> r) { return r.getWidth() * r.getHeight(); }
 
+    bool reachesAnotherLabel (juce::Rectangle<int> joined, juce::Rectangle<int> strip) const
+    {
+        return std::any_of (labels.begin(), labels.end(),
+                            [&] (const auto& label) {
+                                return joined.intersects (label) && ! pending.intersects (label) &&
+                                       ! strip.intersects (label);
+                            });
+    }
+
     void flush()
     {
         if (! pending.isEmpty())
@@ -148,8 +149,21 @@ private:
     }
 
     juce::RectangleList<int>& areas;
+    std::vector<juce::Rectangle<int>> labels;
     juce::Rectangle<int> pending;
 };
+
+/** The box the "RECORTE dB" tag is anchored in, at the top left of the plot. */
+juce::Rectangle<float> cutTagBox (const GougeSpectrumDisplay::PlotGeometry& geometry)
+{
+    return {geometry.plot.getX() + 6.0f, 13.0f, 120.0f, 15.0f};
+}
+
+/** The box the "SIDECHAIN dBFS" tag is anchored in, at the bottom left of the plot. */
+juce::Rectangle<float> sidechainTagBox (const GougeSpectrumDisplay::PlotGeometry& geometry)
+{
+    return {geometry.plot.getX() + 6.0f, geometry.plot.getBottom() - 19.0f, 160.0f, 15.0f};
+}
 
 int bandAtPosition (const GougeSpectrumDisplay::PlotGeometry& geometry, juce::Point<float> position)
 {
@@ -218,6 +232,12 @@ void GougeSpectrumDisplay::layOutText (PlacedText& placed, const juce::Font& fon
     // Laid out exactly as Graphics::drawText would lay it out in the area, so drawing it later gives the same pixels.
     placed.glyphs.clear();
     placed.glyphs.addCurtailedLineOfText (font, text, 0.0f, 0.0f, area.getWidth(), true);
+    placeLine (placed, area, justification);
+}
+
+void GougeSpectrumDisplay::placeLine (PlacedText& placed, juce::Rectangle<float> area,
+                                      juce::Justification justification)
+{
     placed.glyphs.justifyGlyphs (0, placed.glyphs.getNumGlyphs(), 0.0f, 0.0f, area.getWidth(), area.getHeight(),
                                  justification);
     placed.origin = area.getPosition();
@@ -230,8 +250,17 @@ void GougeSpectrumDisplay::layOutText (PlacedText& placed, const juce::Font& fon
 void GougeSpectrumDisplay::layOutTag (Tag& tag, const juce::Font& font, const juce::String& text,
                                       juce::Rectangle<float> box, bool anchorRight)
 {
-    tag.pill = tagPill (font, text, box, anchorRight);
-    layOutText (tag.text, font, text, tag.pill, juce::Justification::centred);
+    // The pill is as wide as the text plus 12, anchored to the box's left or right edge. Shaping the text
+    // is the costly part of a layout (the headline's changes at almost every refresh), so it is shaped
+    // once: the line that measures the pill is the one drawn in it, as the text fits the pill with room
+    // to spare and a curtailed line that fits is the whole line.
+    auto& glyphs = tag.text.glyphs;
+    glyphs.clear();
+    glyphs.addLineOfText (font, text, 0.0f, 0.0f);
+    const auto width = glyphs.getBoundingBox (0, -1, true).getWidth() + 12.0f;
+    const auto x = anchorRight ? box.getRight() - width : box.getX();
+    tag.pill = {x, box.getY(), width, box.getHeight()};
+    placeLine (tag.text, tag.pill, juce::Justification::centred);
 }
 
 juce::Rectangle<int> GougeSpectrumDisplay::glyphBounds (const PlacedText& text, int glyph)
@@ -321,27 +350,49 @@ const GougeSpectrumDisplay::StaticLabels& GougeSpectrumDisplay::staticLabelsForC
                     juce::Justification::centred);
     }
 
-    layOutTag (staticLabels.cutTag, labelFont, "RECORTE dB", {plot.getX() + 6.0f, 13.0f, 120.0f, 15.0f}, false);
-    layOutTag (staticLabels.sidechainTag, labelFont, "SIDECHAIN dBFS",
-               {plot.getX() + 6.0f, bottom - 19.0f, 160.0f, 15.0f}, false);
+    layOutTag (staticLabels.cutTag, labelFont, "RECORTE dB", cutTagBox (geometry), false);
+    layOutTag (staticLabels.sidechainTag, labelFont, "SIDECHAIN dBFS", sidechainTagBox (geometry), false);
     return staticLabels;
 }
 
 const GougeSpectrumDisplay::Tag& GougeSpectrumDisplay::headlineTagFor (const juce::String& text, const juce::Font& font,
                                                                        juce::Rectangle<float> box) const
 {
-    for (size_t slot = 0; slot < std::size (headlines.slots); ++slot)
+    auto& cache = headlines;
+    ++cache.lookups;
+
+    // A new font or box (the window was resized) makes every held layout useless.
+    if (! cache.slots.empty() && (cache.slots.front().font != font || cache.slots.front().box != box))
     {
-        const auto& layout = headlines.slots[slot];
-        if (layout.text == text && layout.font == font && layout.box == box)
+        cache.slots.clear();
+        cache.lastUse.clear();
+    }
+
+    for (size_t slot = 0; slot < cache.slots.size(); ++slot)
+    {
+        if (cache.slots[slot].text == text)
         {
-            headlines.lastUsed = slot;
-            return layout.tag;
+            cache.lastUse[slot] = cache.lookups;
+            return cache.slots[slot].tag;
         }
     }
 
-    headlines.lastUsed = 1 - headlines.lastUsed;
-    auto& layout = headlines.slots[headlines.lastUsed];
+    size_t slot = cache.slots.size();
+    if (slot < HeadlineLayouts::capacity)
+    {
+        // Reserved whole, so that adding a layout never moves the ones handed out before it.
+        cache.slots.reserve (HeadlineLayouts::capacity);
+        cache.slots.emplace_back();
+        cache.lastUse.push_back (0);
+    }
+    else
+    {
+        slot =
+            static_cast<size_t> (std::min_element (cache.lastUse.begin(), cache.lastUse.end()) - cache.lastUse.begin());
+    }
+
+    auto& layout = cache.slots[slot];
+    cache.lastUse[slot] = cache.lookups;
     layout.text = text;
     layout.font = font;
     layout.box = box;
@@ -425,7 +476,9 @@ juce::RectangleList<int> GougeSpectrumDisplay::areasChangedBy (const Values& nex
     const auto barWidth = geometry.bandWidth - 2.0f;
 
     {
-        StripGatherer levelStrips (areas), cutStrips (areas);
+        // The labels the bars run under: the two corner tags and the headline's row.
+        StripGatherer levelStrips (areas, {sidechainTagBox (geometry).getSmallestIntegerContainer()});
+        StripGatherer cutStrips (areas, {cutTagBox (geometry).getSmallestIntegerContainer(), headlineRow (geometry)});
 
         for (size_t band = 0; band < static_cast<size_t> (gouge::numBands); ++band)
         {
@@ -446,7 +499,8 @@ juce::RectangleList<int> GougeSpectrumDisplay::areasChangedBy (const Values& nex
     {
         const auto font = headlineFont();
         const auto box = headlineBox (geometry);
-        const auto shownTag = headlineTagFor (shownHeadline, font, box);
+        // The next lookup leaves the shown layout in place: it was used last, so it is not the one to go.
+        const auto& shownTag = headlineTagFor (shownHeadline, font, box);
         areas.add (areaChangedBetween (shownTag, headlineTagFor (nextHeadline, font, box)).expanded (1));
     }
 

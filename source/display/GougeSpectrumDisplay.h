@@ -99,12 +99,16 @@ private:
         Tag tag;
     };
 
-    /** The last two headlines laid out: a refresh compares the shown one with the next, and the
-        paint that follows draws the next, so each text is laid out once. */
+    /** The headlines laid out lately: a refresh compares the shown one with the next, and the paint
+        that follows draws the next, so each text is laid out once; and as the cuts rise and fall
+        through the same values, most headlines come back while they are still held. The one used
+        longest ago makes room for a new one. */
     struct HeadlineLayouts
     {
-        HeadlineLayout slots[2];
-        size_t lastUsed = 0;
+        static constexpr size_t capacity = 128;
+        std::vector<HeadlineLayout> slots;
+        std::vector<juce::uint64> lastUse; // per slot, the count of lookups when it was last used
+        juce::uint64 lookups = 0;
     };
 
     static juce::Rectangle<float> headlineBox (const PlotGeometry& geometry) noexcept;
@@ -114,6 +118,7 @@ private:
     static void drawPlacedText (juce::Graphics& g, const PlacedText& text);
     static void layOutText (PlacedText& placed, const juce::Font& font, const juce::String& text,
                             juce::Rectangle<float> area, juce::Justification justification);
+    static void placeLine (PlacedText& placed, juce::Rectangle<float> area, juce::Justification justification);
     juce::String headlineText (const float (&cutDb)[gouge::numBands], const float (&levelDb)[gouge::numBands]) const;
     void fillBackground (juce::Graphics& g) const;
     static void drawTag (juce::Graphics& g, const Tag& tag, juce::Colour textColour);

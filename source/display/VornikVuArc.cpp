@@ -60,6 +60,12 @@ const VornikVuArc::StrokedArcs& VornikVuArc::strokedArcsFor (juce::Rectangle<flo
         strokedArcs.track = strokedArc (geometry.centre, geometry.radius, -halfPi, halfPi, pixelScale);
         strokedArcs.normalZone = strokedArc (geometry.centre, geometry.radius, -halfPi, zoneBoundaryAngle, pixelScale);
         strokedArcs.hotZone = strokedArc (geometry.centre, geometry.radius, zoneBoundaryAngle, halfPi, pixelScale);
+
+        // The face's outline, as Graphics::drawRoundedRectangle strokes it: a line of 1, mitred, butt ends.
+        juce::Path face;
+        face.addRoundedRectangle (bounds.reduced (0.5f), 6.0f);
+        strokedArcs.faceOutline.clear();
+        juce::PathStrokeType (1.0f).createStrokedPath (strokedArcs.faceOutline, face, {}, pixelScale);
     }
 
     return strokedArcs;
@@ -103,22 +109,27 @@ void VornikVuArc::paint (juce::Graphics& g)
 {
     const auto bounds = getLocalBounds().toFloat();
 
+    // Filling the stored outlines gives what stroking the face's edge and the arcs gives: Graphics
+    // outlines a path the same way, at the context's pixel scale, before it fills it.
+    const auto& arcs = strokedArcsFor (bounds, g.getInternalContext().getPhysicalPixelScaleFactor());
+
     g.setColour (faceColour);
     g.fillRoundedRectangle (bounds, 6.0f);
     g.setColour (juce::Colours::black);
-    g.drawRoundedRectangle (bounds.reduced (0.5f), 6.0f, 1.0f);
+    g.fillPath (arcs.faceOutline);
 
     const auto geometry = arcGeometryFor (bounds);
     const auto centre = geometry.centre;
-
-    // Filling the stored outlines gives what stroking the arcs gives: Graphics outlines a path the
-    // same way, at the context's pixel scale, before it fills it.
-    const auto& arcs = strokedArcsFor (bounds, g.getInternalContext().getPhysicalPixelScaleFactor());
     const std::pair<const juce::Path*, juce::Colour> zones[] = {
         {&arcs.track, trackColour}, {&arcs.normalZone, Palette::accent}, {&arcs.hotZone, Palette::alert}};
 
+    // A refresh repaints only the needle's old and new places, which often miss a zone or two: filling
+    // a path outlines it in full before the clip is applied, so a zone the clip does not reach is skipped.
     for (const auto& [outline, colour] : zones)
     {
+        if (! g.clipRegionIntersects (outline->getBounds().getSmallestIntegerContainer().expanded (1)))
+            continue;
+
         g.setColour (colour);
         g.fillPath (*outline);
     }

@@ -40,13 +40,13 @@ public:
     float meterLevelDb = -100.0f;
 
 private:
-    /** The three stroked arcs (track, normal zone, hot zone), outlined once per size and pixel
-        scale: the needle moves every refresh, the arcs never do. */
+    /** The three stroked arcs (track, normal zone, hot zone) and the face's edge, outlined once per
+        size and pixel scale: the needle moves every refresh, the arcs and the face never do. */
     struct StrokedArcs
     {
         juce::Rectangle<float> bounds;
         float pixelScale = 0.0f;
-        juce::Path track, normalZone, hotZone;
+        juce::Path track, normalZone, hotZone, faceOutline;
     };
 
     const StrokedArcs& strokedArcsFor (juce::Rectangle<float> bounds, float pixelScale);

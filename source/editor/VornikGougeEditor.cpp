@@ -311,7 +311,19 @@ void VornikGougeEditor::paint (juce::Graphics& g)
         }
 
         g.setOpacity (1.0f);
-        g.drawImageTransformed (backgroundCache, juce::AffineTransform::scale (1.0f / scale));
+
+        // The renderer masks an image with the clip over the whole image's rows before it copies any
+        // pixel; at a scale of one, the part under the clip alone is drawn, at the same pixels.
+        if (juce::approximatelyEqual (scale, 1.0f))
+        {
+            const auto area = g.getClipBounds().getIntersection (backgroundCache.getBounds());
+            if (! area.isEmpty())
+                g.drawImageAt (backgroundCache.getClippedImage (area), area.getX(), area.getY());
+        }
+        else
+        {
+            g.drawImageTransformed (backgroundCache, juce::AffineTransform::scale (1.0f / scale));
+        }
     }
 }
 

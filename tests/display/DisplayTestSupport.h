@@ -97,6 +97,20 @@ inline ::testing::AssertionResult imagesMatch (const juce::Image& actual, const 
     return ::testing::AssertionSuccess();
 }
 
+/** Whether two pictures of the same size match pixel for pixel, exactly. */
+inline ::testing::AssertionResult imagesMatchExactly (const juce::Image& actual, const juce::Image& expected)
+{
+    for (int y = 0; y < expected.getHeight(); ++y)
+        for (int x = 0; x < expected.getWidth(); ++x)
+            if (actual.getPixelAt (x, y) != expected.getPixelAt (x, y))
+                return ::testing::AssertionFailure()
+                       << "first difference at " << x << ", " << y << ": "
+                       << actual.getPixelAt (x, y).toDisplayString (true) << " instead of "
+                       << expected.getPixelAt (x, y).toDisplayString (true);
+
+    return ::testing::AssertionSuccess();
+}
+
 /** Sets the accents the editor's look and feel sets, and puts the previous ones back afterwards. */
 class EditorAccents
 {

@@ -255,3 +255,65 @@ TEST (VuArc, RepaintingTheNeedlesOldAndNewPlacesGivesTheNewPicture)
             EXPECT_LT (areas.getBounds().getWidth(), width);
         }
 }
+
+namespace
+{
+/** The arc drawn straight through Graphics, stroking its face's edge and its arcs on every paint. */
+juce::Image paintArcDirectly (float levelDb, int width, int height)
+{
+    juce::Image image (juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
+    juce::Graphics g (image);
+    const auto bounds = juce::Rectangle<float> ((float)width, (float)height);
+
+    g.setColour (juce::Colour (0xff030304));
+    g.fillRoundedRectangle (bounds, 6.0f);
+    g.setColour (juce::Colours::black);
+    g.drawRoundedRectangle (bounds.reduced (0.5f), 6.0f, 1.0f);
+
+    const auto geometry = VornikVuArc::arcGeometryFor (bounds);
+    const auto centre = geometry.centre;
+    const std::tuple<float, float, juce::Colour> zones[] = {{-pi / 2.0f, pi / 2.0f, juce::Colour (0xff232635)},
+                                                            {-pi / 2.0f, 0.7f * pi - pi / 2.0f, Palette::accent},
+                                                            {0.7f * pi - pi / 2.0f, pi / 2.0f, Palette::alert}};
+    for (const auto& [from, to, colour] : zones)
+    {
+        juce::Path arcPath;
+        arcPath.addCentredArc (centre.x, centre.y, geometry.radius, geometry.radius, 0.0f, from, to, true);
+        g.setColour (colour);
+        g.strokePath (arcPath,
+                      juce::PathStrokeType (5.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+    }
+
+    const auto angle = VornikVuArc::needleAngle (levelDb);
+    const juce::Point<float> tip{centre.x + 0.92f * geometry.radius * std::sin (angle),
+                                 centre.y - 0.92f * geometry.radius * std::cos (angle)};
+    g.setColour (Palette::text);
+    g.drawLine ({centre, tip}, 2.0f);
+    g.fillEllipse (centre.x - 2.0f, centre.y - 2.0f, 4.0f, 4.0f);
+
+    g.setColour (Palette::textDim);
+    g.setFont (juce::Font (juce::FontOptions (11.0f)).withExtraKerningFactor (0.1f));
+    g.drawText ("VU", geometry.captionArea, juce::Justification::centred, true);
+    return image;
+}
+} // namespace
+
+TEST (VuArc, PaintsWhatStrokingItsEdgeAndArcsOnEveryPaintWouldPaint)
+{
+    // The arc keeps its strokes' outlines from one paint to the next; the pixels are those of stroking anew.
+    const displaytest::EditorAccents accents;
+    const std::pair<int, int> sizes[] = {{92, 34}, {100, 60}, {200, 120}};
+
+    for (const auto& [width, height] : sizes)
+    {
+        VornikVuArc arc;
+
+        for (const auto levelDb : {-100.0f, -8.7f, 0.0f})
+        {
+            SCOPED_TRACE (juce::String (width) + " x " + juce::String (height) + " at " + juce::String (levelDb));
+            arc.meterLevelDb = levelDb;
+            EXPECT_TRUE (displaytest::imagesMatchExactly (displaytest::render (arc, width, height),
+                                                          paintArcDirectly (levelDb, width, height)));
+        }
+    }
+}

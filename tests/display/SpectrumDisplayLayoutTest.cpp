@@ -1,6 +1,7 @@
 #include "DisplayTestSupport.h"
 
 #include "display/GougeSpectrumDisplay.h"
+#include "style/VornikLookAndFeel.h"
 
 #include <gtest/gtest.h>
 
@@ -119,4 +120,58 @@ TEST (SpectrumDisplayLayout, StartsWithItsInitialValues)
     EXPECT_EQ (display.getHoverBand(), -1);
     EXPECT_FLOAT_EQ (display.labelFont.getHeight(), 12.0f);
     EXPECT_TRUE (display.getTooltip().isEmpty());
+}
+
+TEST (SpectrumDisplayLayout, ATagsTextShapedOnceIsTheLineDrawTextLaysOutInItsPill)
+{
+    // A tag measures its pill with one line of its text and draws that same line in the pill, where
+    // Graphics::drawText would shape the text again as a curtailed line of the pill's width. The two
+    // must be the same glyphs in the same places, for the display's fonts and the default one.
+    const displaytest::EditorAccents accents;
+    const VornikLookAndFeel lookAndFeel (
+        AccentColours{juce::Colour (0xffe6a8ff), juce::Colour (0xff9b5cff), juce::Colour (0xffc08cff)});
+    const juce::Font fonts[] = {lookAndFeel.getMonoFont (13.0f), lookAndFeel.getMonoFont (14.0f),
+                                juce::Font (juce::FontOptions (12.0f)), juce::Font (juce::FontOptions (14.0f))};
+    const char* const texts[] = {"RECORTE dB",
+                                 "SIDECHAIN dBFS",
+                                 "SIN RECORTE",
+                                 "RECORTE MAX -0.1 dB EN 25 Hz",
+                                 "RECORTE MAX -12.3 dB EN 1.1 kHz",
+                                 "RECORTE MAX -24.0 dB EN 18.0 kHz",
+                                 "25 Hz   RECORTE -3.2 dB   SIDECHAIN -60 dB",
+                                 "1.1 kHz   RECORTE -0.0 dB   SIDECHAIN -23.25 dB"};
+
+    for (const auto& font : fonts)
+    {
+        for (const auto* text : texts)
+        {
+            SCOPED_TRACE (juce::String (text) + " in " + font.toString());
+            juce::GlyphArrangement measured, drawn;
+            measured.addLineOfText (font, text, 0.0f, 0.0f);
+            const auto pillWidth = measured.getBoundingBox (0, -1, true).getWidth() + 12.0f;
+            drawn.addCurtailedLineOfText (font, text, 0.0f, 0.0f, pillWidth, true);
+
+            ASSERT_EQ (measured.getNumGlyphs(), drawn.getNumGlyphs());
+            for (int glyph = 0; glyph < drawn.getNumGlyphs(); ++glyph)
+            {
+                const auto& a = measured.getGlyph (glyph);
+                const auto& b = drawn.getGlyph (glyph);
+                EXPECT_EQ (a.getCharacter(), b.getCharacter()) << glyph;
+                EXPECT_EQ (a.getLeft(), b.getLeft()) << glyph;
+                EXPECT_EQ (a.getRight(), b.getRight()) << glyph;
+                EXPECT_EQ (a.getBaselineY(), b.getBaselineY()) << glyph;
+            }
+
+            // And the glyphs themselves: the two lines draw the same pixels.
+            const auto draw = [pillWidth] (const juce::GlyphArrangement& line)
+            {
+                juce::Image image (juce::Image::ARGB, (int)pillWidth + 4, 24, true, juce::SoftwareImageType());
+                juce::Graphics g (image);
+                g.setColour (juce::Colours::white);
+                line.draw (g, juce::AffineTransform::translation (2.0f, 18.0f));
+                return image;
+            };
+            EXPECT_TRUE (displaytest::imagesMatchExactly (draw (measured), draw (drawn)));
+        }
+    }
 }

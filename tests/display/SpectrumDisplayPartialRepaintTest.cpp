@@ -169,3 +169,41 @@ TEST (SpectrumDisplayPartialRepaint, TheBackgroundPaintedInPiecesMatchesTheBackg
         EXPECT_TRUE (imagesMatch (painted.getClippedImage (clip), full.getClippedImage (clip)));
     }
 }
+
+TEST (SpectrumDisplayPartialRepaint, ALongRunOfHeadlinesRepaintedFrameByFrameMatchesFullPaints)
+{
+    // The largest cut sweeps up through more headlines than the display keeps laid out, then back down
+    // through ones it has let go, as a kick's cut rises and falls. The picture repainted frame by frame
+    // from the changed areas, as the window keeps it, matches a full paint at every check.
+    const displaytest::EditorAccents accents;
+    GougeSpectrumDisplay display;
+    display.labelFont = juce::Font (juce::FontOptions (13.0f));
+
+    auto frame = liveValues (0.0f);
+    for (auto& cut : frame.bandCutDb)
+        cut = juce::jmin (cut, 0.05f);
+
+    apply (display, frame);
+    auto picture = displaytest::render (display, displayWidth, displayHeight);
+
+    std::vector<float> largestCuts;
+    for (int step = 1; step <= 200; ++step)
+        largestCuts.push_back (0.1f * (float)step);
+    for (int step = 199; step >= 0; step -= 3)
+        largestCuts.push_back (0.1f * (float)step);
+
+    for (size_t index = 0; index < largestCuts.size(); ++index)
+    {
+        frame.bandCutDb[3 + index % 20] = 0.0f;
+        frame.bandCutDb[3 + (index + 1) % 20] = largestCuts[index];
+        const auto areas = display.areasChangedBy (frame);
+        display.show (frame);
+        picture = paintOver (display, picture, areas);
+
+        if (index % 25 == 0 || index + 1 == largestCuts.size())
+        {
+            SCOPED_TRACE ("largest cut " + juce::String (largestCuts[index], 1));
+            ASSERT_TRUE (imagesMatch (picture, displaytest::render (display, displayWidth, displayHeight)));
+        }
+    }
+}

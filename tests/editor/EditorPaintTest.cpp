@@ -98,3 +98,34 @@ TEST_F (EditorPaintTest, TheFaceLeavesItsCornersUnpaintedAndTheTitleRowShowsBoth
     EXPECT_GT (countLight ({78, 33, 200, 24}), 300);
     EXPECT_EQ (countLight ({280, 26, 14, 38}), 0) << "the gap after the wordmark stays dark";
 }
+
+TEST_F (EditorPaintTest, UnderAPartialClipTheWindowMatchesDirectDrawingThere)
+{
+    // A refresh repaints a few small areas; the window then draws only the part of its image they cover.
+    paintOnce();
+    const auto bypass = Access::bypassButton (*editor).getBounds();
+    const auto display = Access::display (*editor).getBounds();
+    juce::RectangleList<int> clip;
+    clip.add (bypass.withWidth (bypass.getHeight()));              // the bypass switch's light
+    clip.add ({display.getX() - 4, display.getY() + 100, 12, 40}); // across the display's left edge
+    clip.add (Access::knobPanel (*editor).withSizeKeepingCentre (50, 30));
+    clip.add ({0, 0, 30, 30}); // the face's corner
+
+    const auto clippedTo = [&clip, this] (const juce::Image& whole)
+    {
+        juce::Image image (juce::Image::ARGB, editor->getWidth(), editor->getHeight(), true);
+        juce::Graphics g (image);
+        g.reduceClipRegion (clip);
+        g.drawImageAt (whole, 0, 0);
+        return image;
+    };
+
+    juce::Image partial (juce::Image::ARGB, editor->getWidth(), editor->getHeight(), true);
+    {
+        juce::Graphics g (partial);
+        g.reduceClipRegion (clip);
+        editor->paint (g);
+    }
+
+    EXPECT_EQ (differingPixels (partial, clippedTo (paintDirectly())), 0);
+}

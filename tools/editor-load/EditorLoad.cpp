@@ -1,11 +1,15 @@
 // Measures what a user feels of the editor: how long the built VST3 bundle takes to
 // load and prepare, how long its editor takes to open, and how much of one core the
 // message thread spends (refresh timer and painting) with the editor open at
-// 1000 x 560 while audio with a live sidechain runs at real-time pace.
+// 1000 x 560 while audio with a live sidechain runs at real-time pace. The same host
+// measures JUCE's generic editor on the same plug-in, and an empty window, for comparison.
 //
 //     ninja -C build gouge_editor_load
 //     xvfb-run -a -s "-screen 0 1920x1080x24" build/tools/editor-load/gouge_editor_load [seconds] [--cold-host]
-//         [--bundle path/to/Other.vst3]
+//         [--sidechain kick|tone|both] [--bundle path/to/Other.vst3]
+//
+// Two sidechains, both by default: the demo's kick pattern with noise (the display changes at
+// every refresh) and a steady 120 Hz tone (once settled, the display has almost nothing to repaint).
 //
 // Like a DAW, the host shows a window of its own before it loads the plug-in, so the
 // host's one-time windowing set-up (its X connection and libraries) is not counted as the
@@ -15,7 +19,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include "support/RealTimeAudioThread.h"
+#include "LoopPlayer.h"
+#include "SidechainCases.h"
 
 #include <X11/Xlib.h>
 #include <sys/resource.h>
@@ -38,6 +43,9 @@ bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
 
 namespace
 {
+using gouge::editorload::LoopPlayer;
+using gouge::editorload::SidechainCase;
+
 // A bare Xvfb has no window manager, so some of its atoms are missing: ignore those errors.
 int ignoreXError (Display*, XErrorEvent*) { return 0; }
 
@@ -180,7 +188,87 @@ std::unique_ptr<juce::Component> showEmptyWindow (juce::Rectangle<int> bounds, i
     return window;
 }
 
-int run (double measureSeconds, bool coldHost, const juce::String& bundle)
+/** Shows an editor on the desktop, as a host opens a plug-in's window. */
+void showEditor (juce::AudioProcessorEditor& editor)
+{
+    editor.setTopLeftPosition (20, 20);
+    editor.addToDesktop (0);
+    editor.setVisible (true);
+}
+
+/** The message thread's load in one sidechain case, with each kind of window open in turn. */
+struct CaseLoads
+{
+    MessageThreadLoad noEditor, ourEditor, genericEditor, emptyWindow;
+    juce::Rectangle<int> ourEditorBounds, genericEditorBounds;
+};
+
+CaseLoads measureCase (juce::AudioPluginInstance& plugin, double measureSeconds)
+{
+    auto* messageManager = juce::MessageManager::getInstance();
+    CaseLoads loads;
+
+    // Baseline: the same host and audio without the editor.
+    messageManager->runDispatchLoopUntil (500);
+    loads.noEditor = measureMessageThread (measureSeconds);
+
+    // Let each window settle, then read the message thread's CPU time over the measured span.
+    // The spans run the blocking loop a host runs (waiting in poll), not the polling one.
+    {
+        const std::unique_ptr<juce::AudioProcessorEditor> editor (plugin.createEditorIfNeeded());
+        showEditor (*editor);
+        messageManager->runDispatchLoopUntil (1000);
+        loads.ourEditor = measureMessageThread (measureSeconds);
+        loads.ourEditorBounds = editor->getLocalBounds();
+    }
+
+    // JUCE's generic editor on the same hosted plug-in: a slider per parameter, no live view.
+    {
+        juce::GenericAudioProcessorEditor editor (plugin);
+        showEditor (editor);
+        messageManager->runDispatchLoopUntil (1000);
+        loads.genericEditor = measureMessageThread (measureSeconds);
+        loads.genericEditorBounds = editor.getLocalBounds();
+    }
+
+    // An empty window of the editor's size, as every host shows around an editor. Its own upkeep
+    // (JUCE repaints a window's pending areas 100 times a second when the display reports no
+    // refresh rate, as Xvfb does) is the host's, not the editor's.
+    {
+        const auto window = showEmptyWindow (loads.ourEditorBounds.withPosition (20, 20), 500);
+        loads.emptyWindow = measureMessageThread (measureSeconds);
+    }
+
+    return loads;
+}
+
+juce::String sizeOf (juce::Rectangle<int> bounds)
+{
+    return juce::String (bounds.getWidth()) + " x " + juce::String (bounds.getHeight());
+}
+
+void reportCase (const SidechainCase& sidechain, const CaseLoads& loads)
+{
+    std::cout << "\nsidechain " << sidechain.name << ": " << sidechain.description << "\n"
+              << "message thread, no editor        " << describe (loads.noEditor) << "\n"
+              << "message thread, our editor       " << describe (loads.ourEditor) << " ("
+              << sizeOf (loads.ourEditorBounds) << ")\n"
+              << "message thread, generic editor   " << describe (loads.genericEditor) << " ("
+              << sizeOf (loads.genericEditorBounds) << ")\n"
+              << "message thread, empty window     " << describe (loads.emptyWindow) << "\n"
+              << "our editor's share (medians)     "
+              << loads.ourEditor.medianSpanPercent - loads.noEditor.medianSpanPercent
+              << " % of one core over no editor, "
+              << loads.ourEditor.medianSpanPercent - loads.emptyWindow.medianSpanPercent
+              << " % over an empty window in its place\n"
+              // One line per case to collect over runs: the whole message thread, in % of one core.
+              << "whole message thread (" << sidechain.name << ")   our editor "
+              << juce::String (loads.ourEditor.percentOfOneCore(), 2) << " %, generic editor "
+              << juce::String (loads.genericEditor.percentOfOneCore(), 2) << " %, no editor "
+              << juce::String (loads.noEditor.percentOfOneCore(), 2) << " %\n";
+}
+
+int run (double measureSeconds, bool coldHost, const juce::String& bundle, const std::vector<SidechainCase>& cases)
 {
     // The host's own main window, shown before any plug-in loads.
     const auto hostWindow = coldHost ? nullptr : showEmptyWindow ({40, 40, 640, 400}, 200);
@@ -219,45 +307,26 @@ int run (double measureSeconds, bool coldHost, const juce::String& bundle)
     if (plugin == nullptr)
         return 1;
 
-    gouge::test::RealTimeAudioThread audio (*plugin, sampleRate, blockSize, 5);
-    auto* messageManager = juce::MessageManager::getInstance();
-
-    // Baseline: the same host and audio without the editor.
-    messageManager->runDispatchLoopUntil (500);
-    const auto baseline = measureMessageThread (measureSeconds);
-
-    // Open the editor ten times: construction, window creation and showing it.
+    // Open the editor ten times, with the first case playing: construction, window creation and showing it.
     std::vector<double> openTimes, openCpuTimes;
-    std::unique_ptr<juce::AudioProcessorEditor> editor;
-    for (int round = 0; round < 10; ++round)
     {
-        editor.reset();
-        messageManager->runDispatchLoopUntil (50);
+        const LoopPlayer audio (*plugin, cases.front().loop, sampleRate, blockSize);
+        auto* messageManager = juce::MessageManager::getInstance();
+        messageManager->runDispatchLoopUntil (500);
 
-        const auto openStart = juce::Time::getHighResolutionTicks();
-        const auto openCpuStart = threadCpuSeconds();
-        editor.reset (plugin->createEditorIfNeeded());
-        editor->setTopLeftPosition (20, 20);
-        editor->addToDesktop (0);
-        editor->setVisible (true);
-        openTimes.push_back (millisecondsSince (openStart));
-        openCpuTimes.push_back ((threadCpuSeconds() - openCpuStart) * 1000.0);
-    }
+        std::unique_ptr<juce::AudioProcessorEditor> editor;
+        for (int round = 0; round < 10; ++round)
+        {
+            editor.reset();
+            messageManager->runDispatchLoopUntil (50);
 
-    // Let the window settle, then read the message thread's CPU time over the measured span.
-    // The spans run the blocking loop a host runs (waiting in poll), not the polling one.
-    messageManager->runDispatchLoopUntil (1000);
-    const auto withEditor = measureMessageThread (measureSeconds);
-    const auto editorWidth = editor->getWidth(), editorHeight = editor->getHeight();
-    editor.reset();
-
-    // A second baseline: an empty window of the editor's size, as every host shows around an editor.
-    // Its own upkeep (JUCE repaints a window's pending areas 100 times a second when the display
-    // reports no refresh rate, as Xvfb does) is the host's, not the editor's.
-    MessageThreadLoad emptyWindow;
-    {
-        const auto window = showEmptyWindow ({20, 20, editorWidth, editorHeight}, 500);
-        emptyWindow = measureMessageThread (measureSeconds);
+            const auto openStart = juce::Time::getHighResolutionTicks();
+            const auto openCpuStart = threadCpuSeconds();
+            editor.reset (plugin->createEditorIfNeeded());
+            showEditor (*editor);
+            openTimes.push_back (millisecondsSince (openStart));
+            openCpuTimes.push_back ((threadCpuSeconds() - openCpuStart) * 1000.0);
+        }
     }
 
     const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
@@ -265,7 +334,6 @@ int run (double measureSeconds, bool coldHost, const juce::String& bundle)
 
     std::cout << "host                             "
               << (coldHost ? "no window of its own yet (--cold-host)" : "its own window shown first, as a DAW") << "\n"
-              << "editor size                      " << editorWidth << " x " << editorHeight << "\n"
               << "display refresh rate reported    " << refreshHz << " Hz (0: none, JUCE then repaints at 100 Hz)\n"
               << "load, first (opens the library)  " << firstLoadMs << " ms\n"
               << "prepare, first                   " << firstPrepareMs << " ms\n"
@@ -277,12 +345,14 @@ int run (double measureSeconds, bool coldHost, const juce::String& bundle)
               << " ms)\n"
               << "editor open, slowest of 10       " << *std::max_element (openTimes.begin(), openTimes.end())
               << " ms\n"
-              << "message thread, no editor        " << describe (baseline) << "\n"
-              << "message thread, editor open      " << describe (withEditor) << "\n"
-              << "message thread, empty window     " << describe (emptyWindow) << "\n"
-              << "the editor's share (medians)     " << withEditor.medianSpanPercent - baseline.medianSpanPercent
-              << " % of one core over no editor, " << withEditor.medianSpanPercent - emptyWindow.medianSpanPercent
-              << " % over an empty window in its place\n";
+              << std::flush;
+
+    for (const auto& sidechain : cases)
+    {
+        const LoopPlayer audio (*plugin, sidechain.loop, sampleRate, blockSize);
+        reportCase (sidechain, measureCase (*plugin, measureSeconds));
+        std::cout << std::flush;
+    }
 
     return 0;
 }
@@ -293,6 +363,7 @@ int main (int argc, char** argv)
     XSetErrorHandler (ignoreXError);
     double measureSeconds = 5.0;
     bool coldHost = false;
+    std::string_view sidechainName = "both";
     juce::String bundle = GOUGE_VST3_BUNDLE; // another build's bundle can be given, to compare two builds
     for (int arg = 1; arg < argc; ++arg)
     {
@@ -300,8 +371,17 @@ int main (int argc, char** argv)
             coldHost = true;
         else if (std::string_view (argv[arg]) == "--bundle" && arg + 1 < argc)
             bundle = juce::File::getCurrentWorkingDirectory().getChildFile (argv[++arg]).getFullPathName();
+        else if (std::string_view (argv[arg]) == "--sidechain" && arg + 1 < argc)
+            sidechainName = argv[++arg];
         else
             measureSeconds = std::max (1.0, std::atof (argv[arg]));
+    }
+
+    const auto cases = gouge::editorload::sidechainCasesNamed (sidechainName);
+    if (! cases.has_value())
+    {
+        std::cerr << "--sidechain takes kick, tone or both\n";
+        return 2;
     }
 
     const auto home = juce::File::getSpecialLocation (juce::File::tempDirectory)
@@ -312,7 +392,7 @@ int main (int argc, char** argv)
     int result = 1;
     {
         juce::ScopedJuceInitialiser_GUI juceInitialiser;
-        result = run (measureSeconds, coldHost, bundle);
+        result = run (measureSeconds, coldHost, bundle, *cases);
     }
 
     home.deleteRecursively();

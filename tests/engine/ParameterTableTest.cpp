@@ -23,7 +23,8 @@ TEST (ParameterTable, FeedsEveryEngineSettingOnceWithItsDefault)
 
         EXPECT_TRUE (fed.insert (&(defaults.*description.engineField)).second)
             << description.id << " feeds a field already fed";
-        EXPECT_EQ (defaults.*description.engineField, description.defaultValue * description.engineScale)
+        // Within float rounding: 60 x 0.01f is one step away from 0.6f.
+        EXPECT_FLOAT_EQ (defaults.*description.engineField, description.defaultValue * description.engineScale)
             << description.id;
     }
 

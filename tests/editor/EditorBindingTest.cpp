@@ -12,7 +12,7 @@ namespace
 {
 using Access = VornikGougeEditorTestAccess;
 
-class EditorBindingTest : public ::testing::Test
+class EditorBindingTest : public editortest::OpenEditor
 {
 protected:
     float rawValue (const char* id) { return processor.parameters.getRawParameterValue (id)->load(); }
@@ -27,10 +27,6 @@ protected:
 
         return condition();
     }
-
-    editortest::ScopedSettingsFolder settings;
-    VornikGougeProcessor processor;
-    std::unique_ptr<VornikGougeEditor> editor = std::make_unique<VornikGougeEditor> (processor);
 };
 
 // A value inside every float parameter's range, away from its default.
@@ -45,7 +41,7 @@ TEST_F (EditorBindingTest, EveryControlShowsTheCurrentParameterValueWhenTheEdito
 {
     editor.reset();
     for (const auto& [id, value] : newValues)
-        parameter (id).setValueNotifyingHost (parameter (id).convertTo0to1 (value));
+        setParameter (id, value);
     parameter (ParameterIds::bypass).setValueNotifyingHost (1.0f);
 
     editor = std::make_unique<VornikGougeEditor> (processor);
@@ -92,7 +88,7 @@ TEST_F (EditorBindingTest, AHostSettingParametersFromItsOwnThreadMovesTheControl
         [this]
         {
             for (const auto& [id, value] : newValues)
-                parameter (id).setValueNotifyingHost (parameter (id).convertTo0to1 (value));
+                setParameter (id, value);
             parameter (ParameterIds::bypass).setValueNotifyingHost (1.0f);
         });
     host.join();

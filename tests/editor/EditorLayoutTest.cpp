@@ -10,12 +10,9 @@ namespace
 using Access = VornikGougeEditorTestAccess;
 using Box = juce::Rectangle<int>;
 
-class EditorLayoutTest : public ::testing::Test
+class EditorLayoutTest : public editortest::OpenEditor
 {
 protected:
-    editortest::ScopedSettingsFolder settings;
-    VornikGougeProcessor processor;
-    std::unique_ptr<VornikGougeEditor> editor = std::make_unique<VornikGougeEditor> (processor);
 
     juce::Slider& knob (const char* id) { return Access::knobFor (*editor, id); }
 

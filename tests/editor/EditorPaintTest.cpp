@@ -9,7 +9,7 @@ namespace
 {
 using Access = VornikGougeEditorTestAccess;
 
-class EditorPaintTest : public ::testing::Test
+class EditorPaintTest : public editortest::OpenEditor
 {
 protected:
     /** What paint draws, on a transparent image of the editor's size. */
@@ -47,10 +47,6 @@ protected:
 
         return count;
     }
-
-    editortest::ScopedSettingsFolder settings;
-    VornikGougeProcessor processor;
-    std::unique_ptr<VornikGougeEditor> editor = std::make_unique<VornikGougeEditor> (processor);
 };
 } // namespace
 

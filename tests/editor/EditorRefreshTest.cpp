@@ -40,7 +40,7 @@ void runBlocks (VornikGougeProcessor& processor, int numBlocks, bool sidechainSo
     }
 }
 
-class EditorRefreshTest : public ::testing::Test
+class EditorRefreshTest : public editortest::OpenEditor
 {
 protected:
     EditorRefreshTest()
@@ -49,12 +49,6 @@ protected:
         layout.inputBuses.getReference (1) = juce::AudioChannelSet::stereo();
         EXPECT_TRUE (processor.setBusesLayout (layout));
         processor.prepareToPlay (sampleRate, blockSize);
-    }
-
-    void setParameter (const char* id, float value)
-    {
-        auto& parameter = *processor.parameters.getParameter (id);
-        parameter.setValueNotifyingHost (parameter.convertTo0to1 (value));
     }
 
     void expectDisplayShowsTheSnapshot()
@@ -69,10 +63,6 @@ protected:
         EXPECT_EQ (Access::ladderMeter (*editor).meterLevelDb, processor.outputPeakDb.load());
         EXPECT_EQ (Access::vuArc (*editor).meterLevelDb, processor.outputPeakDb.load());
     }
-
-    editortest::ScopedSettingsFolder settings;
-    VornikGougeProcessor processor;
-    std::unique_ptr<VornikGougeEditor> editor = std::make_unique<VornikGougeEditor> (processor);
 };
 
 float largestCut (const GougeSpectrumDisplay& display)

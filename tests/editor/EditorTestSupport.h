@@ -3,7 +3,12 @@
 // Helpers shared by the editor tests: a private settings folder, message pumping,
 // and real mouse input delivered through a window's peer.
 
+#include "editor/VornikGougeEditor.h"
 #include "editor/VornikTooltips.h"
+#include "engine/VornikGougeProcessor.h"
+#include "support/ProcessorParameters.h"
+
+#include <gtest/gtest.h>
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -69,6 +74,19 @@ inline void pumpMessages (int milliseconds)
         if (! dispatchOnePendingMessage())
             juce::Thread::sleep (1);
 }
+
+/** The editor tests' common set-up: a private settings folder, a processor, and its editor open
+    (not on the desktop); tests may reset and re-create the editor. */
+class OpenEditor : public ::testing::Test
+{
+protected:
+    /** Sets a parameter the way a host does, through its normalised value. */
+    void setParameter (const char* id, float value) { gouge::test::setParameter (processor, id, value); }
+
+    ScopedSettingsFolder settings;
+    VornikGougeProcessor processor;
+    std::unique_ptr<VornikGougeEditor> editor = std::make_unique<VornikGougeEditor> (processor);
+};
 
 /** Sends a mouse event to a component on the desktop the way the windowing system does. */
 inline void sendMouse (juce::Component& component, juce::Point<float> localPosition, juce::ModifierKeys modifiers)

@@ -2,23 +2,12 @@
 
 #include "engine/ParameterIds.h"
 #include "engine/VornikGougeProcessor.h"
+#include "support/ProcessorParameters.h"
 
 #include <cmath>
 
 namespace gouge::test
 {
-/** Sets a parameter the way a host does: through its normalised value. */
-inline void setParameter (VornikGougeProcessor& processor, const char* id, float value)
-{
-    auto* parameter = processor.parameters.getParameter (id);
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-}
-
-inline float parameterValue (VornikGougeProcessor& processor, const char* id)
-{
-    return processor.parameters.getRawParameterValue (id)->load();
-}
-
 /** Enables the stereo sidechain bus. */
 inline void enableSidechain (VornikGougeProcessor& processor, bool enabled = true)
 {

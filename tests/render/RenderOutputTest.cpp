@@ -6,6 +6,7 @@
 #include "RenderTestSupport.h"
 #include "engine/ParameterIds.h"
 #include "engine/VornikGougeProcessor.h"
+#include "support/ProcessorParameters.h"
 
 #include <gtest/gtest.h>
 
@@ -15,11 +16,7 @@ namespace
 {
 constexpr double rate = 48000.0;
 
-void setParameter (VornikGougeProcessor& processor, const char* id, float value)
-{
-    auto* parameter = processor.parameters.getParameter (id);
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-}
+using gouge::test::setParameter;
 
 /** A host's loop, written out here apart from the renderer: stereo main and sidechain buses, blocks of blockSize. */
 juce::AudioBuffer<float> processLikeAHost (const juce::AudioBuffer<float>& mainStereo,

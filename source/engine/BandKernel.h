@@ -6,10 +6,12 @@
 // Only IEEE additions, subtractions, multiplications and conversions are used, in the
 // order of the plain formulas, so every instruction set gives the same bits.
 
+#include "BandGrid.h"
+
 namespace gouge::kernel
 {
-inline constexpr int bands = 32;
-inline constexpr int maxSpan = 32;
+inline constexpr int bands = numBands;
+inline constexpr int maxSpan = controlInterval;
 
 /** Sections of the cut cascade run in groups over a whole span: a group's states stay in
     registers and its short chain per sample lets the processor overlap consecutive samples. */

@@ -1,6 +1,7 @@
 #include "BandKernel.h"
+#include "CpuFeatures.h"
 
-#if GOUGE_SSE2_KERNEL
+#if GOUGE_SSE2_KERNEL && GOUGE_TARGET_X86_64
 
 #include "BandKernelX86Pairs.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "BandGrid.h"
-#include "BandKernel.h"
+#include "BandKernelState.h"
 #include "Biquad.h"
 #include "DspConstants.h"
 #include "EngineSettings.h"

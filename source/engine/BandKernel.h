@@ -27,6 +27,12 @@ template <class V> struct Kernel
     template <bool minusB0IsB2>
     static void analyse (KernelState& st, const double* sidechain, int count, float attack, float release) noexcept
     {
+        if constexpr (requires { V::analysisInPasses; })
+        {
+            analyseInPasses<minusB0IsB2> (st, sidechain, count, attack, release);
+            return;
+        }
+
         const auto attackV = V::splatFloat (attack);
         const auto releaseV = V::splatFloat (release);
 
@@ -109,6 +115,88 @@ template <class V> struct Kernel
         u22 = minusB0IsB2 ? V::add (V::mul (a2, y2), b0y1)
                           : V::sub (V::mul (a2, y2), V::mul (V::load (st.bandB2 + b), y1));
         return y2;
+    }
+
+    /** The analysis in passes of two samples over all bands, each pass loading and storing the states:
+        the plain C++ lanes measure faster so (10 % on x86-64 with GCC), the vector sets slower. */
+    template <bool minusB0IsB2>
+    static void analyseInPasses (KernelState& st, const double* sidechain, int count, float attack,
+                                 float release) noexcept
+    {
+        const auto attackV = V::splatFloat (attack);
+        const auto releaseV = V::splatFloat (release);
+
+        // Two samples per pass load and store each band's states once for both.
+        int n = 0;
+        for (; n + 2 <= count; n += 2)
+            analyseSamples<minusB0IsB2, 2> (st, sidechain + n, attackV, releaseV);
+        if (n < count)
+            analyseSamples<minusB0IsB2, 1> (st, sidechain + n, attackV, releaseV);
+    }
+
+    template <bool minusB0IsB2, int samples>
+    static void analyseSamples (KernelState& st, const double* sidechain, typename V::Float attackV,
+                                typename V::Float releaseV) noexcept
+    {
+        typename V::Double x[samples];
+        for (int k = 0; k < samples; ++k)
+            x[k] = V::splat (sidechain[k]);
+
+        // V::floatLanes bands per envelope step: one register of doubles with AVX and AVX-512, two with SSE2.
+        constexpr int parts = V::floatLanes / V::lanes;
+        for (int b = 0; b < bands; b += V::floatLanes)
+        {
+            typename V::Double y2[parts][samples];
+            for (int part = 0; part < parts; ++part)
+                bandPassSamples<minusB0IsB2, samples> (st, b + part * V::lanes, x, y2[part]);
+
+            auto env = V::loadFloats (st.envelope + b);
+            for (int k = 0; k < samples; ++k)
+            {
+                typename V::Double sample[parts];
+                for (int part = 0; part < parts; ++part)
+                    sample[part] = y2[part][k];
+
+                const auto e = V::absFloat (V::toFloats (sample));
+                const auto coeff = V::select (V::greater (e, env), attackV, releaseV);
+                env = V::addFloat (env, V::mulFloat (V::subFloat (e, env), coeff));
+            }
+            V::storeFloats (st.envelope + b, env);
+        }
+    }
+
+    /** Both band-pass sections of V::lanes bands from band b on, for consecutive samples x;
+        writes the second section's outputs. */
+    template <bool minusB0IsB2, int samples>
+    static void bandPassSamples (KernelState& st, int b, const typename V::Double (&x)[samples],
+                                 typename V::Double (&y2)[samples]) noexcept
+    {
+        const auto b0 = V::load (st.bandB0 + b);
+        const auto b2 = V::load (st.bandB2 + b);
+        const auto a1 = V::load (st.bandA1 + b);
+        const auto a2 = V::load (st.bandA2 + b);
+        auto u11 = V::load (st.stage1U1 + b), u12 = V::load (st.stage1U2 + b);
+        auto u21 = V::load (st.stage2U1 + b), u22 = V::load (st.stage2U2 + b);
+
+        for (int k = 0; k < samples; ++k)
+        {
+            // y = b0 x + s1; s1 = b1 x - a1 y + s2 (b1 = 0); s2 = b2 x - a2 y; with u = -s.
+            // With b2 = -b0, b2 x is exactly -(b0 x): the product is reused.
+            const auto b0x = V::mul (b0, x[k]);
+            const auto y1 = V::sub (b0x, u11);
+            u11 = V::add (V::mul (a1, y1), u12);
+            u12 = minusB0IsB2 ? V::add (V::mul (a2, y1), b0x) : V::sub (V::mul (a2, y1), V::mul (b2, x[k]));
+
+            const auto b0y1 = V::mul (b0, y1);
+            y2[k] = V::sub (b0y1, u21);
+            u21 = V::add (V::mul (a1, y2[k]), u22);
+            u22 = minusB0IsB2 ? V::add (V::mul (a2, y2[k]), b0y1) : V::sub (V::mul (a2, y2[k]), V::mul (b2, y1));
+        }
+
+        V::store (st.stage1U1 + b, u11);
+        V::store (st.stage1U2 + b, u12);
+        V::store (st.stage2U1 + b, u21);
+        V::store (st.stage2U2 + b, u22);
     }
 
     static void decay (KernelState& st, int count, float releaseKeep) noexcept

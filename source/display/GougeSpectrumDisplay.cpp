@@ -1,6 +1,7 @@
 #include "display/GougeSpectrumDisplay.h"
 
 #include "display/SpectrumDisplayText.h"
+#include "engine/DspConstants.h"
 #include "style/Palette.h"
 
 #include <algorithm>
@@ -13,8 +14,8 @@ const juce::Colour displayBackground{0xff0a0c10};
 constexpr float margin = 10.0f;
 constexpr float labelStripHeight = 16.0f;
 constexpr float scaleWidth = 38.0f;
-constexpr float maxCutDb = 24.0f;
-constexpr float levelFloorDb = -60.0f;
+constexpr float maxCutDb = gouge::fullCutDb;
+constexpr float levelFloorDb = gouge::levelFloorDb;
 constexpr size_t numLevelMarks = 6; // 0 to -60 dBFS in steps of 12, the first of the dim labels
 
 /** Fills a rectangle only when it has an area; sizes can fall to zero or below in a tiny component. */

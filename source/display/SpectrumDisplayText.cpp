@@ -1,5 +1,7 @@
 #include "display/SpectrumDisplayText.h"
 
+#include "engine/DspConstants.h"
+
 #include <charconv>
 #include <cmath>
 
@@ -9,7 +11,7 @@ namespace
 {
 // Cuts at or below this are too small to name in the headline.
 constexpr float headlineThresholdDb = 0.05f;
-constexpr float levelFloorDb = -60.0f;
+constexpr float levelFloorDb = gouge::levelFloorDb;
 } // namespace
 
 juce::String formatOneDecimal (float value)

@@ -78,8 +78,9 @@ void BandEngine::computeBandConstants() noexcept
     for (int band = 0; band < numBands; ++band)
     {
         centreHz[band] = bandCentreHz (band);
-        const double omega = twoPi * std::min (0.45 * sampleRate, static_cast<double> (centreHz[band])) / sampleRate;
-        designAlpha[band] = std::sin (omega) / 6.0;
+        const double omega =
+            twoPi * std::min (designLimitOfRate * sampleRate, static_cast<double> (centreHz[band])) / sampleRate;
+        designAlpha[band] = std::sin (omega) / (2.0 * filterQuality);
         designMinusTwoCos[band] = -2.0 * std::cos (omega);
     }
 }
@@ -228,7 +229,7 @@ void BandEngine::process (float* mainLeft, float* mainRight, const float* sidech
 void BandEngine::controlTick (const EngineSettings& settings) noexcept
 {
     for (int band = 0; band < numBands; ++band)
-        levelDb[band] = 20.0f * std::log10 (state.envelope[band] * 1.5708f + 1.0e-9f);
+        levelDb[band] = 20.0f * std::log10 (state.envelope[band] * levelScale + levelOffset);
 
     updateCuts (settings);
 }
@@ -240,8 +241,8 @@ void BandEngine::updateCuts (const EngineSettings& settings) noexcept
     {
         if (inRange (centreHz[band], settings))
         {
-            const float x = std::min (std::max ((levelDb[band] + 60.0f) / 54.0f, 0.0f), 1.0f);
-            raw[band] = ((settings.amount * 24.0f) * x) * x * x;
+            const float x = std::min (std::max ((levelDb[band] - levelFloorDb) / levelSpanDb, 0.0f), 1.0f);
+            raw[band] = ((settings.amount * fullCutDb) * x) * x * x;
         }
         else
         {
@@ -264,14 +265,14 @@ void BandEngine::updateCuts (const EngineSettings& settings) noexcept
         // The costly power only for a band whose cut changed; the same cut gives the same coefficients.
         if (! cutsDesigned || bitsOf (cutDb[band]) != designedCutBits[band])
         {
-            const float gainDb = (-cutDb[band]) / 2.2f;
+            const float gainDb = (-cutDb[band]) / cutGainDivisor;
             designGainA[band] = std::pow (10.0, static_cast<double> (gainDb) / 40.0);
             designedCutBits[band] = bitsOf (cutDb[band]);
             anyChanged = true;
         }
     }
 
-    // The peaking design at Q = 3, with each band's sin and cos taken from prepare.
+    // The peaking design at filterQuality, with each band's sin and cos taken from prepare.
     if (anyChanged)
         functions->design (state, designGainA, designAlpha, designMinusTwoCos);
 

@@ -1,8 +1,9 @@
 #pragma once
 
 #include "BandGrid.h"
-#include "BandKernel.h"
+#include "BandKernelState.h"
 #include "Biquad.h"
+#include "DspConstants.h"
 #include "EngineSettings.h"
 
 #include <cstdint>
@@ -66,14 +67,6 @@ public:
 
     /** The path the per-sample work runs on. */
     SimdPath getSimdPath() const noexcept { return simdPath; }
-
-    /** Levels above this magnitude, or not finite, are treated as silence on the sidechain: +120 dBFS,
-        far above any real signal and low enough for the envelopes to forget it within seconds. */
-    static constexpr float sidechainLimit = 1.0e6f;
-
-    /** Cut-filter states beyond this magnitude, or not finite, are cleared at the end of the block:
-        a huge main sample would otherwise ring out for seconds far above full scale. */
-    static constexpr double cascadeStateLimit = 1.0e6;
 
 private:
     void computeBandConstants() noexcept;

@@ -6,84 +6,122 @@
 // Only IEEE additions, subtractions, multiplications and conversions are used, in the
 // order of the plain formulas, so every instruction set gives the same bits.
 
+#include "BandKernelState.h"
+
+#include <algorithm>
+
 namespace gouge::kernel
 {
-inline constexpr int bands = 32;
-inline constexpr int maxSpan = 32;
-
-/** Sections of the cut cascade run in groups over a whole span: a group's states stay in
-    registers and its short chain per sample lets the processor overlap consecutive samples. */
-inline constexpr int cascadeGroup = 4;
-
-/** The data touched per sample, laid out for vector loads. */
-struct alignas (64) KernelState
-{
-    // Band-pass of each band (b1 is 0 for this design and for the identity). The states are
-    // kept negated, u = -s, which saves an operation per section. Dropping b1 x (= +-0) and
-    // negating can change only the sign of a zero state, and the envelope takes |y|, so the
-    // envelopes keep the plain formulas' bits.
-    double bandB0[bands];
-    double bandB2[bands];
-    double bandA1[bands];
-    double bandA2[bands];
-    double stage1U1[bands];
-    double stage1U2[bands];
-    double stage2U1[bands];
-    double stage2U2[bands];
-    float envelope[bands];
-
-    // Cut sections in groups of cascadeGroup bands; groups 0 and 1 form pair 0, groups 2 and 3
-    // pair 1, and so on. Slot pair * cascadeGroup + section holds, per coefficient (b0, b1, b2,
-    // a1, a2) and per state (s1, s2), four lanes: first group left, right, second group left, right.
-    double cutCoeffs[bands / 2][5][4];
-    double cutState[bands / 2][2][4];
-};
-
-// Where a band's cut section lives (internal linkage: each source file keeps its own copy).
-static constexpr int cutSlot (int band) noexcept
-{
-    return (band / (2 * cascadeGroup)) * cascadeGroup + band % cascadeGroup;
-}
-
-static constexpr int cutLane (int band) noexcept { return 2 * ((band / cascadeGroup) % 2); }
-
-/** The per-sample functions of one instruction set. */
-struct KernelFunctions
-{
-    /** Runs count sidechain samples (already mixed, gained and made safe) through the analysis. */
-    void (*analyse) (KernelState&, const double* sidechain, int count, float attack, float release) noexcept;
-
-    /** The same when every band-pass has b2 = -b0 (after prepare), which saves two products per band. */
-    void (*analyseBandPass) (KernelState&, const double* sidechain, int count, float attack, float release) noexcept;
-
-    /** Lets every envelope fall for count samples without a sidechain. */
-    void (*decay) (KernelState&, int count, float releaseKeep) noexcept;
-
-    /** Filters and mixes count main samples (count <= maxSpan) with the current cut coefficients. */
-    void (*filter) (KernelState&, float* left, float* right, int count, float wet) noexcept;
-
-    /** The peaking design of every band from its A = 10^(gain / 40), its alpha and its -2 cos(w). */
-    void (*design) (KernelState&, const double* gainA, const double* alpha, const double* minusTwoCos) noexcept;
-};
-
-/** The baseline x86-64 functions (SSE2), or null when they were not compiled in (other CPUs). */
-const KernelFunctions* sse2Functions() noexcept;
-
-/** The functions in plain C++ lanes, for any CPU. */
-const KernelFunctions& portableFunctions() noexcept;
-
-/** The AVX functions, or null when they were not compiled in. Only for CPUs that have AVX. */
-const KernelFunctions* avxFunctions() noexcept;
-
-/** The AVX-512 functions, or null when they were not compiled in. Only for CPUs that have AVX-512. */
-const KernelFunctions* avx512Functions() noexcept;
-
 /** The kernel body over an operation set V: V::Double holds V::lanes doubles, V::Float
     V::floatLanes floats (4, or 8 with AVX-512), V::Pair one left/right pair of doubles and V::Quad two pairs. */
 template <class V> struct Kernel
 {
+    /** Registers of doubles run side by side in the analysis: each band's filters are a chain of
+        dependent operations from sample to sample, so two independent chains fill the gaps. */
+    static constexpr int analysisChains = 2;
+
+    /** Bands per analysis step: SSE2 and portable 4 (two registers, one of floats), AVX 8 (two and
+        two), AVX-512 16 (two and two). */
+    static constexpr int analysisStep = std::max (V::floatLanes, int{V::lanes} * analysisChains);
+
     template <bool minusB0IsB2>
     static void analyse (KernelState& st, const double* sidechain, int count, float attack, float release) noexcept
+    {
+        if constexpr (requires { V::analysisInPasses; })
+        {
+            analyseInPasses<minusB0IsB2> (st, sidechain, count, attack, release);
+            return;
+        }
+
+        const auto attackV = V::splatFloat (attack);
+        const auto releaseV = V::splatFloat (release);
+
+        constexpr int parts = analysisStep / V::lanes;          // registers of doubles per step
+        constexpr int envelopes = analysisStep / V::floatLanes; // registers of floats per step
+        constexpr int partsPerEnvelope = parts / envelopes;
+
+        // The states stay in registers over the whole span; one step's bands are independent of the next's.
+        for (int b = 0; b < bands; b += analysisStep)
+        {
+            typename V::Double u11[parts], u12[parts], u21[parts], u22[parts];
+            for (int part = 0; part < parts; ++part)
+            {
+                const int first = b + part * V::lanes;
+                u11[part] = V::load (st.stage1U1 + first);
+                u12[part] = V::load (st.stage1U2 + first);
+                u21[part] = V::load (st.stage2U1 + first);
+                u22[part] = V::load (st.stage2U2 + first);
+            }
+            typename V::Float env[envelopes];
+            for (int e = 0; e < envelopes; ++e)
+                env[e] = V::loadFloats (st.envelope + b + e * V::floatLanes);
+
+            for (int n = 0; n < count; ++n)
+            {
+                const auto x = V::splat (sidechain[n]);
+                typename V::Double y2[parts];
+                for (int part = 0; part < parts; ++part)
+                    y2[part] =
+                        bandPass<minusB0IsB2> (st, b + part * V::lanes, x, u11[part], u12[part], u21[part], u22[part]);
+
+                for (int e = 0; e < envelopes; ++e)
+                {
+                    typename V::Double sample[partsPerEnvelope];
+                    for (int part = 0; part < partsPerEnvelope; ++part)
+                        sample[part] = y2[e * partsPerEnvelope + part];
+
+                    const auto magnitude = V::absFloat (V::toFloats (sample));
+                    const auto coeff = V::select (V::greater (magnitude, env[e]), attackV, releaseV);
+                    env[e] = V::addFloat (env[e], V::mulFloat (V::subFloat (magnitude, env[e]), coeff));
+                }
+            }
+
+            for (int part = 0; part < parts; ++part)
+            {
+                const int first = b + part * V::lanes;
+                V::store (st.stage1U1 + first, u11[part]);
+                V::store (st.stage1U2 + first, u12[part]);
+                V::store (st.stage2U1 + first, u21[part]);
+                V::store (st.stage2U2 + first, u22[part]);
+            }
+            for (int e = 0; e < envelopes; ++e)
+                V::storeFloats (st.envelope + b + e * V::floatLanes, env[e]);
+        }
+    }
+
+    /** One sample x through both band-pass sections of V::lanes bands from band b on; returns the
+        second section's output. The coefficients are read from memory each time: they are not on
+        the chain from sample to sample, and registers are kept for the states. */
+    template <bool minusB0IsB2>
+    static typename V::Double bandPass (const KernelState& st, int b, typename V::Double x, typename V::Double& u11,
+                                        typename V::Double& u12, typename V::Double& u21,
+                                        typename V::Double& u22) noexcept
+    {
+        const auto b0 = V::load (st.bandB0 + b);
+        const auto a1 = V::load (st.bandA1 + b);
+        const auto a2 = V::load (st.bandA2 + b);
+
+        // y = b0 x + s1; s1 = b1 x - a1 y + s2 (b1 = 0); s2 = b2 x - a2 y; with u = -s.
+        // With b2 = -b0, b2 x is exactly -(b0 x): the product is reused.
+        const auto b0x = V::mul (b0, x);
+        const auto y1 = V::sub (b0x, u11);
+        u11 = V::add (V::mul (a1, y1), u12);
+        u12 =
+            minusB0IsB2 ? V::add (V::mul (a2, y1), b0x) : V::sub (V::mul (a2, y1), V::mul (V::load (st.bandB2 + b), x));
+
+        const auto b0y1 = V::mul (b0, y1);
+        const auto y2 = V::sub (b0y1, u21);
+        u21 = V::add (V::mul (a1, y2), u22);
+        u22 = minusB0IsB2 ? V::add (V::mul (a2, y2), b0y1)
+                          : V::sub (V::mul (a2, y2), V::mul (V::load (st.bandB2 + b), y1));
+        return y2;
+    }
+
+    /** The analysis in passes of two samples over all bands, each pass loading and storing the states:
+        the plain C++ lanes measure faster so (10 % on x86-64 with GCC), the vector sets slower. */
+    template <bool minusB0IsB2>
+    static void analyseInPasses (KernelState& st, const double* sidechain, int count, float attack,
+                                 float release) noexcept
     {
         const auto attackV = V::splatFloat (attack);
         const auto releaseV = V::splatFloat (release);
@@ -110,7 +148,7 @@ template <class V> struct Kernel
         {
             typename V::Double y2[parts][samples];
             for (int part = 0; part < parts; ++part)
-                bandPass<minusB0IsB2, samples> (st, b + part * V::lanes, x, y2[part]);
+                bandPassSamples<minusB0IsB2, samples> (st, b + part * V::lanes, x, y2[part]);
 
             auto env = V::loadFloats (st.envelope + b);
             for (int k = 0; k < samples; ++k)
@@ -130,8 +168,8 @@ template <class V> struct Kernel
     /** Both band-pass sections of V::lanes bands from band b on, for consecutive samples x;
         writes the second section's outputs. */
     template <bool minusB0IsB2, int samples>
-    static void bandPass (KernelState& st, int b, const typename V::Double (&x)[samples],
-                          typename V::Double (&y2)[samples]) noexcept
+    static void bandPassSamples (KernelState& st, int b, const typename V::Double (&x)[samples],
+                                 typename V::Double (&y2)[samples]) noexcept
     {
         const auto b0 = V::load (st.bandB0 + b);
         const auto b2 = V::load (st.bandB2 + b);
@@ -215,11 +253,10 @@ template <class V> struct Kernel
             auto x = V::loadPair (in[n]);
             for (int k = 0; k < cascadeGroup; ++k)
             {
-                // y = b0 x + s1; s1 = b1 x - a1 y + s2; s2 = b2 x - a2 y.
+                // y = b0 x + s1; s1 = b1 x - a1 y + s2; s2 = b2 x - a2 y; a1 is b1 (see design).
+                const auto b1 = V::loadPair (c[k][1] + lane);
                 const auto y = V::addPair (V::mulPair (V::loadPair (c[k][0] + lane), x), s1[k]);
-                s1[k] = V::addPair (V::subPair (V::mulPair (V::loadPair (c[k][1] + lane), x),
-                                                V::mulPair (V::loadPair (c[k][3] + lane), y)),
-                                    s2[k]);
+                s1[k] = V::addPair (V::subPair (V::mulPair (b1, x), V::mulPair (b1, y)), s2[k]);
                 s2[k] = V::subPair (V::mulPair (V::loadPair (c[k][2] + lane), x),
                                     V::mulPair (V::loadPair (c[k][4] + lane), y));
                 x = y;
@@ -257,9 +294,9 @@ template <class V> struct Kernel
             auto x = V::combine (V::loadPair (signal[n]), V::loadPair (firstGroupOut[n - pairSkew]));
             for (int k = 0; k < cascadeGroup; ++k)
             {
+                const auto b1 = V::loadQuad (c[k][1]);
                 const auto y = V::addQuad (V::mulQuad (V::loadQuad (c[k][0]), x), s1[k]);
-                s1[k] = V::addQuad (
-                    V::subQuad (V::mulQuad (V::loadQuad (c[k][1]), x), V::mulQuad (V::loadQuad (c[k][3]), y)), s2[k]);
+                s1[k] = V::addQuad (V::subQuad (V::mulQuad (b1, x), V::mulQuad (b1, y)), s2[k]);
                 s2[k] = V::subQuad (V::mulQuad (V::loadQuad (c[k][2]), x), V::mulQuad (V::loadQuad (c[k][4]), y));
                 x = y;
             }
@@ -294,6 +331,8 @@ template <class V> struct Kernel
             V::store (coeffs[4] + b, V::div (V::sub (one, alphaOverA), a0));
         }
 
+        // The peaking section's a1 equals its b1 (both -2 cos (w) / a0; both 0 in the identity), so the
+        // cascade loads b1 for both; a1 is still stored for those who read the coefficients.
         for (int b = 0; b < bands; ++b)
             for (int k = 0; k < 5; ++k)
                 st.cutCoeffs[cutSlot (b)][k][cutLane (b)] = st.cutCoeffs[cutSlot (b)][k][cutLane (b) + 1] =

@@ -27,6 +27,10 @@ struct Portable
         bool v[4];
     };
     using Pair = Double;
+
+    /** Plain lanes run the analysis in two-sample passes over all bands (see Kernel::analyseInPasses). */
+    static constexpr bool analysisInPasses = true;
+
     struct Quad
     {
         Pair low, high;

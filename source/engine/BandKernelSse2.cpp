@@ -1,6 +1,7 @@
 #include "BandKernel.h"
+#include "CpuFeatures.h"
 
-#if GOUGE_SSE2_KERNEL
+#if GOUGE_SSE2_KERNEL && GOUGE_TARGET_X86_64
 
 #include "BandKernelX86Pairs.h"
 
@@ -33,9 +34,11 @@ struct Sse2 : X86PairOps
     static Float loadFloats (const float* p) noexcept { return _mm_loadu_ps (p); }
     static void storeFloats (float* p, Float v) noexcept { _mm_storeu_ps (p, v); }
     static Float greater (Float a, Float b) noexcept { return _mm_cmpgt_ps (a, b); }
+    /** b ^ (mask & (a ^ b)): the same bits as (mask & a) | (~mask & b), one operation fewer in a loop
+        where a and b do not change (a ^ b is taken once). */
     static Float select (Float mask, Float a, Float b) noexcept
     {
-        return _mm_or_ps (_mm_and_ps (mask, a), _mm_andnot_ps (mask, b));
+        return _mm_xor_ps (b, _mm_and_ps (mask, _mm_xor_ps (a, b)));
     }
     static Float addFloat (Float a, Float b) noexcept { return _mm_add_ps (a, b); }
     static Float subFloat (Float a, Float b) noexcept { return _mm_sub_ps (a, b); }

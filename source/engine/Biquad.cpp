@@ -1,4 +1,5 @@
 #include "Biquad.h"
+#include "DspConstants.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,11 +9,10 @@ namespace gouge
 namespace
 {
 constexpr double twoPi = 6.283185307179586476925286766559;
-constexpr double quality = 3.0;
 
 double limitedOmega (double centreHz, double sampleRate) noexcept
 {
-    const double f = std::min (0.45 * sampleRate, centreHz);
+    const double f = std::min (designLimitOfRate * sampleRate, centreHz);
     return twoPi * f / sampleRate;
 }
 } // namespace
@@ -20,7 +20,7 @@ double limitedOmega (double centreHz, double sampleRate) noexcept
 BiquadCoeffs designBandPass (double centreHz, double sampleRate) noexcept
 {
     const double omega = limitedOmega (centreHz, sampleRate);
-    const double alpha = std::sin (omega) / (2.0 * quality);
+    const double alpha = std::sin (omega) / (2.0 * filterQuality);
     const double a0 = 1.0 + alpha;
     return { alpha / a0, 0.0, -alpha / a0, -2.0 * std::cos (omega) / a0, (1.0 - alpha) / a0 };
 }
@@ -29,7 +29,7 @@ BiquadCoeffs designPeaking (double centreHz, double sampleRate, float gainDb) no
 {
     const double a = std::pow (10.0, static_cast<double> (gainDb) / 40.0);
     const double omega = limitedOmega (centreHz, sampleRate);
-    const double alpha = std::sin (omega) / (2.0 * quality);
+    const double alpha = std::sin (omega) / (2.0 * filterQuality);
     const double a0 = 1.0 + alpha / a;
     const double b1 = -2.0 * std::cos (omega) / a0;
     return { (1.0 + alpha * a) / a0, b1, (1.0 - alpha * a) / a0, b1, (1.0 - alpha / a) / a0 };

@@ -8,21 +8,6 @@ struct BiquadCoeffs
     double b0 = 1.0, b1 = 0.0, b2 = 0.0, a1 = 0.0, a2 = 0.0;
 };
 
-/** State of one section in transposed direct form II. */
-struct BiquadState
-{
-    double s1 = 0.0, s2 = 0.0;
-};
-
-/** Runs one sample through a section (transposed direct form II). */
-inline double processSection (const BiquadCoeffs& c, BiquadState& s, double x) noexcept
-{
-    const double y = c.b0 * x + s.s1;
-    s.s1 = c.b1 * x - c.a1 * y + s.s2;
-    s.s2 = c.b2 * x - c.a2 * y;
-    return y;
-}
-
 /** Band-pass with 0 dB peak gain at Q = 3 (Audio EQ Cookbook); centres above 0.45 x rate are designed at 0.45 x rate. */
 BiquadCoeffs designBandPass (double centreHz, double sampleRate) noexcept;
 

@@ -1,7 +1,7 @@
 // The CPU check for every compiler: MSVC and clang-cl take <intrin.h>, GCC and Clang <cpuid.h>.
 #include "CpuFeatures.h"
 
-#if defined(_M_X64) || defined(__x86_64__)
+#if GOUGE_TARGET_X86_64
 #if defined(_MSC_VER)
 #include <intrin.h>
 #define GOUGE_CPUID_MSVC 1

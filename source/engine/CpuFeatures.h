@@ -2,6 +2,14 @@
 
 #include <cstdint>
 
+// True when this file is compiled for x86-64 itself (ARM64EC defines _M_X64 but runs Arm code):
+// the x86 parts of the engine are compiled only then, whatever the build system decided.
+#if (defined(__x86_64__) || defined(_M_X64)) && ! defined(_M_ARM64EC)
+#define GOUGE_TARGET_X86_64 1
+#else
+#define GOUGE_TARGET_X86_64 0
+#endif
+
 namespace gouge::cpu
 {
 /** What CPUID and XGETBV report, as raw register values. */

@@ -1,5 +1,7 @@
 #include "BandEngine.h"
+#include "CpuFeatures.h"
 #include "ReferenceEngine.h"
+#include "ScopedFlushDenormals.h"
 #include "TestSignals.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +13,6 @@
 #include <iterator>
 #include <limits>
 #include <string>
-#include <xmmintrin.h>
 
 using namespace gouge;
 using gougetest::ReferenceEngine;
@@ -60,22 +61,6 @@ void putLargeSamples (std::vector<float>& signal, int first, int period)
     for (int n = first; n < (int) signal.size(); n += period)
         signal[(size_t) n] = large[(size_t) (n / period) % std::size (large)];
 }
-
-/** Sets flush-to-zero and denormals-are-zero for its lifetime, as JUCE's ScopedNoDenormals does. */
-class ScopedFlushDenormals
-{
-public:
-    explicit ScopedFlushDenormals (bool enable)
-        : saved (_mm_getcsr())
-    {
-        if (enable)
-            _mm_setcsr (saved | 0x8040);
-    }
-    ~ScopedFlushDenormals() { _mm_setcsr (saved); }
-
-private:
-    unsigned int saved;
-};
 
 EngineSettings randomSettings (std::mt19937& random, bool beyondRanges)
 {
@@ -150,7 +135,7 @@ std::vector<float> makeSidechain (Sidechain kind, double rate, int numSamples, s
 
 void runCase (const Case& c, SimdPath path)
 {
-    const ScopedFlushDenormals flush (c.flushDenormals);
+    const gougetest::ScopedFlushDenormals flush (c.flushDenormals);
     std::mt19937 random (c.seed);
     auto mainL = gougetest::makeNoise (c.seed * 3u + 1u, c.numSamples, 0.8f);
     auto mainR = gougetest::makeSine (220.0, c.sampleRate, c.numSamples, 0.7f);
@@ -291,11 +276,25 @@ TEST (BitIdentity, ConstructedEngineWithoutPrepareEqualsReference)
     EXPECT_TRUE (sameBits (production.getCutDb(), reference.cutDb, numBands));
 }
 
+TEST (BitIdentity, FlushingIsOnWhereThePlatformHasIt)
+{
+    // The flushed cases mean something only if the control really flushes, and it must be restored.
+    if (! gougetest::ScopedFlushDenormals::isAvailable())
+        GTEST_SKIP() << "no known floating-point control on this platform";
+
+    volatile float smallest = std::numeric_limits<float>::min();
+    {
+        const gougetest::ScopedFlushDenormals flush (true);
+        EXPECT_EQ (smallest * 0.5f, 0.0f) << "a denormal result is flushed";
+    }
+    EXPECT_GT (smallest * 0.5f, 0.0f) << "the previous control is restored";
+}
+
 TEST (SimdPaths, BaselineIsAlwaysAvailableAndUnsupportedPathsAreRefused)
 {
     BandEngine engine;
     EXPECT_TRUE (BandEngine::isSupported (SimdPath::portable));
-#if defined(__x86_64__) || defined(_M_X64)
+#if GOUGE_TARGET_X86_64
     EXPECT_TRUE (BandEngine::isSupported (SimdPath::sse2)) << "SSE2 is the x86-64 baseline";
 #endif
     EXPECT_EQ (engine.getSimdPath(), BandEngine::fastestSupportedPath());

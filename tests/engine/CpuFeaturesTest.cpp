@@ -77,7 +77,7 @@ TEST (CpuFeatures, ThisCpuAndTheChosenPath)
     std::printf ("Features: sse2 %d, avx %d, avx512 %d; the engine runs the %s path\n", features.sse2, features.avx,
                  features.avx512, gouge::simdPathName (gouge::BandEngine::fastestSupportedPath()));
 
-#if defined(__x86_64__) || defined(_M_X64)
+#if GOUGE_TARGET_X86_64
     EXPECT_TRUE (features.sse2) << "SSE2 is the x86-64 baseline";
 #endif
     // The engine's choice is the widest path the decision allows.

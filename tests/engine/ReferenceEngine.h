@@ -1,5 +1,7 @@
 #pragma once
 
+#include "BandGrid.h"
+#include "DspConstants.h"
 #include "EngineSettings.h"
 
 #include <algorithm>
@@ -10,16 +12,16 @@ namespace gougetest
 /** The engine written plainly from its formulas, one sample and one band at a time,
     in the defined order, with no optimisation. It is the oracle for the production
     engine: both must agree bit for bit. It shares no code with the production engine
-    except the settings record. */
+    except the settings record and the named numbers (band count, cut law, limits). */
 class ReferenceEngine
 {
 public:
-    static constexpr int numBands = 32;
-    static constexpr int controlInterval = 32;
+    static constexpr int numBands = gouge::numBands;
+    static constexpr int controlInterval = gouge::controlInterval;
     // Sidechain samples beyond this magnitude (or not finite) are silence; cut-filter states beyond
     // stateLimit (or not finite) clear their channel's cascade at the end of the block.
-    static constexpr float sidechainLimit = 1.0e6f;
-    static constexpr double stateLimit = 1.0e6;
+    static constexpr float sidechainLimit = gouge::sidechainLimit;
+    static constexpr double stateLimit = gouge::cascadeStateLimit;
 
     struct Coeffs
     {
@@ -48,9 +50,9 @@ public:
         for (int i = 0; i < numBands; ++i)
         {
             const double fc = static_cast<double> (centreHz (i));
-            const double f = std::min (0.45 * sampleRate, fc);
+            const double f = std::min (gouge::designLimitOfRate * sampleRate, fc);
             const double w = 2.0 * pi * f / sampleRate;
-            const double alpha = std::sin (w) / 6.0;
+            const double alpha = std::sin (w) / (2.0 * gouge::filterQuality);
             const double a0 = 1.0 + alpha;
             analysisCoeffs[i] = {alpha / a0, 0.0, -alpha / a0, -2.0 * std::cos (w) / a0, (1.0 - alpha) / a0};
             analysisStage1[i] = {};
@@ -111,7 +113,7 @@ public:
             if (controlCounter == 0)
             {
                 for (int i = 0; i < numBands; ++i)
-                    levelDb[i] = 20.0f * std::log10 (envelope[i] * 1.5708f + 1e-9f);
+                    levelDb[i] = 20.0f * std::log10 (envelope[i] * gouge::levelScale + gouge::levelOffset);
 
                 updateCuts (settings);
             }
@@ -146,9 +148,9 @@ public:
             const float fc = centreHz (i);
             if (settings.lowFreqHz <= fc && fc <= settings.highFreqHz)
             {
-                float x = (levelDb[i] + 60.0f) / 54.0f;
+                float x = (levelDb[i] - gouge::levelFloorDb) / gouge::levelSpanDb;
                 x = std::min (std::max (x, 0.0f), 1.0f);
-                raw[i] = ((settings.amount * 24.0f) * x) * x * x;
+                raw[i] = ((settings.amount * gouge::fullCutDb) * x) * x * x;
             }
             else
             {
@@ -162,7 +164,7 @@ public:
         {
             const float l = raw[std::max (i - 1, 0)];
             const float c = raw[i];
-            const float r = raw[std::min (i + 1, 31)];
+            const float r = raw[std::min (i + 1, numBands - 1)];
             float spread = ((l * 0.25f + c * 0.5f) + r * 0.25f) * sm + c * (1.0f - sm);
             const float fc = centreHz (i);
             if (! (settings.lowFreqHz <= fc && fc <= settings.highFreqHz))
@@ -172,11 +174,11 @@ public:
 
         for (int i = 0; i < numBands; ++i)
         {
-            const float gainDb = (-cutDb[i]) / 2.2f;
+            const float gainDb = (-cutDb[i]) / gouge::cutGainDivisor;
             const double A = std::pow (10.0, (double)gainDb / 40.0);
-            const double f = std::min (0.45 * sampleRate, (double)centreHz (i));
+            const double f = std::min (gouge::designLimitOfRate * sampleRate, (double)centreHz (i));
             const double w = 2.0 * pi * f / sampleRate;
-            const double alpha = std::sin (w) / 6.0;
+            const double alpha = std::sin (w) / (2.0 * gouge::filterQuality);
             const double a0 = 1.0 + alpha / A;
             cutCoeffs[i].b0 = (1.0 + alpha * A) / a0;
             cutCoeffs[i].b1 = -2.0 * std::cos (w) / a0;

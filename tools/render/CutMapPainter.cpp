@@ -1,5 +1,6 @@
 #include "CutMapPainter.h"
 
+#include "engine/DspConstants.h"
 #include "style/Palette.h"
 
 #include <cmath>
@@ -15,7 +16,7 @@ constexpr int rowHeight = 15;
 constexpr int mapWidth = 1160;
 constexpr int timeAxisHeight = 30;
 constexpr int sidechainHeight = 110;
-constexpr float sidechainFloorDb = -60.0f;
+constexpr float sidechainFloorDb = gouge::levelFloorDb;
 const juce::Colour sidechainColour{0xff7fa8ff};
 
 // Dark for no cut, through blue and cyan, to a warm white for the deepest cut.

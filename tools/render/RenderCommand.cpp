@@ -8,6 +8,7 @@
 #include "OfflineRenderer.h"
 #include "ParameterSettings.h"
 #include "PendingOutputs.h"
+#include "engine/DspConstants.h"
 #include "engine/ParameterIds.h"
 #include "engine/VornikGougeProcessor.h"
 
@@ -261,7 +262,7 @@ Failure renderFiles (const RenderOptions& options, std::ostream& err, RenderOutc
         const float amount = processor->parameters.getRawParameterValue (ParameterIds::amount)->load();
         const auto title = options.mainFile.getFileName() + " against " + options.sidechainFile.getFileName() + " (" +
                            describeSettings (*processor) + ")";
-        const auto picture = CutMapPainter (outcome.history, 24.0f * amount * 0.01f, title).paint();
+        const auto picture = CutMapPainter (outcome.history, gouge::fullCutDb * amount * 0.01f, title).paint();
         if (const auto error = pending.addPng (options.cutMapFile, picture); error.isNotEmpty())
             return fileError (error);
     }

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace
 {
 using displaytest::blend;
@@ -170,7 +172,8 @@ TEST (VuArc, PaintsTheZonesAndPointsTheNeedle)
     EXPECT_FALSE (coloursMatch (loud.getPixelAt (30, 46), Palette::text, 60));
 }
 
-TEST (LevelMeters, SavePictures)
+// Writes the meters at three levels into the test pictures, and checks that each level shows.
+TEST (LevelMeters, PicturesAtThreeLevelsAreSavedAndDiffer)
 {
     const displaytest::EditorAccents accents;
 
@@ -178,15 +181,33 @@ TEST (LevelMeters, SavePictures)
     VornikVuArc arc;
 
     const std::pair<float, const char*> levels[] = {{-100.0f, "silent"}, {-13.5f, "minus13.5dB"}, {0.0f, "0dB"}};
+    std::vector<juce::Image> ladders, arcs;
 
     for (const auto& [levelDb, name] : levels)
     {
         const auto suffix = juce::String (name) + ".png";
         ladder.meterLevelDb = levelDb;
         arc.meterLevelDb = levelDb;
-        displaytest::savePng (displaytest::render (ladder, 16, 414), "ladder-16x414-" + suffix);
-        displaytest::savePng (displaytest::render (arc, 92, 34), "vu-92x34-" + suffix);
+        ladders.push_back (displaytest::render (ladder, 16, 414));
+        arcs.push_back (displaytest::render (arc, 92, 34));
+        displaytest::savePng (ladders.back(), "ladder-16x414-" + suffix);
+        displaytest::savePng (arcs.back(), "vu-92x34-" + suffix);
         displaytest::savePng (displaytest::render (arc, 200, 120), "vu-200x120-" + suffix);
+    }
+
+    const auto differ = [] (const juce::Image& a, const juce::Image& b)
+    {
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+                if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                    return true;
+        return false;
+    };
+
+    for (size_t i = 1; i < ladders.size(); ++i)
+    {
+        EXPECT_TRUE (differ (ladders[i - 1], ladders[i])) << levels[i].second;
+        EXPECT_TRUE (differ (arcs[i - 1], arcs[i])) << levels[i].second;
     }
 }
 

@@ -2,7 +2,6 @@
 
 #include "ParameterSettings.h"
 #include "engine/ParameterTable.h"
-#include "engine/VornikGougeProcessor.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -99,15 +98,13 @@ juce::String applyValueOption (RenderOptions& options, const juce::String& name,
     return {};
 }
 
-/** The parameter lines of --help, with ranges and defaults read from the processor itself. */
+/** The parameter lines of --help: ranges, units and defaults from the parameter table. */
 juce::String parameterHelpLines()
 {
-    VornikGougeProcessor processor;
     juce::String text;
 
     for (const auto& description : parameterTable)
     {
-        const auto* parameter = processor.parameters.getParameter (description.id);
         const auto optionAndArgument = juce::String (description.renderOption) + " " + description.renderArgument;
 
         if (description.isSwitch)
@@ -116,13 +113,10 @@ juce::String parameterHelpLines()
             continue;
         }
 
-        const auto range = parameter->getNormalisableRange();
-        const auto defaultValue = range.convertFrom0to1 (parameter->getDefaultValue());
-
         text << "  " << optionAndArgument.paddedRight (' ', 19)
-             << juce::String (description.renderMeaning).paddedRight (' ', 43) << formatNumber (range.start) << ".."
-             << formatNumber (range.end) << " " << parameter->getLabel() << ", default " << formatNumber (defaultValue)
-             << "\n";
+             << juce::String (description.renderMeaning).paddedRight (' ', 43) << formatNumber (description.start)
+             << ".." << formatNumber (description.end) << " " << description.unit << ", default "
+             << formatNumber (description.defaultValue) << "\n";
     }
 
     return text;

@@ -1,7 +1,7 @@
 #pragma once
 
-// Helpers shared by the editor tests: a private settings folder, message pumping,
-// and real mouse input delivered through a window's peer.
+// Helpers shared by the editor tests: a private settings folder, message pumping, the common
+// fixture (settings folder, processor, editor) and real mouse input delivered through a window's peer.
 
 #include "editor/VornikGougeEditor.h"
 #include "editor/VornikTooltips.h"

@@ -1,5 +1,6 @@
 #include "display/GougeSpectrumDisplay.h"
 
+#include "display/RoundedFace.h"
 #include "display/SpectrumDisplayText.h"
 #include "engine/DspConstants.h"
 #include "style/Palette.h"
@@ -525,21 +526,8 @@ void GougeSpectrumDisplay::show (const Values& next)
 
 void GougeSpectrumDisplay::fillBackground (juce::Graphics& g) const
 {
-    constexpr float cornerRadius = 6.0f;
-    constexpr int rimWidth = 8; // the rounded shape's edges are not quite opaque within a couple of pixels of its sides
-    const auto bounds = getLocalBounds();
-    const auto interior = bounds.reduced (rimWidth);
     g.setColour (displayBackground);
-
-    // The interior, where a partial repaint usually lies, is a plain rectangle: filling it as one skips
-    // building the rounded shape's edge table, which costs as much as the whole display's height.
-    g.fillRect (interior);
-
-    const juce::Graphics::ScopedSaveState savedClip (g);
-    g.excludeClipRegion (interior);
-
-    if (! g.isClipEmpty())
-        g.fillRoundedRectangle (bounds.toFloat(), cornerRadius);
+    fillRoundedFace (g, getLocalBounds(), 6.0f);
 }
 
 void GougeSpectrumDisplay::paint (juce::Graphics& g)

@@ -102,10 +102,12 @@ private:
     /** The headlines laid out lately: a refresh compares the shown one with the next, and the paint
         that follows draws the next, so each text is laid out once; and as the cuts rise and fall
         through the same values, most headlines come back while they are still held. The one used
-        longest ago makes room for a new one. */
+        longest ago makes room for a new one. A loop that cycles through more texts than are held
+        would lay out every one again (the demo's kick pattern shows some 150 headlines in its first
+        20 seconds), so there is room for many: a layout is a line of glyphs, about a kilobyte. */
     struct HeadlineLayouts
     {
-        static constexpr size_t capacity = 128;
+        static constexpr size_t capacity = 512;
         std::vector<HeadlineLayout> slots;
         std::vector<juce::uint64> lastUse; // per slot, the count of lookups when it was last used
         juce::uint64 lookups = 0;

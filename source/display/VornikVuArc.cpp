@@ -1,5 +1,7 @@
 #include "display/VornikVuArc.h"
 
+#include "display/RoundedFace.h"
+
 #include "style/Palette.h"
 
 #include <cmath>
@@ -12,6 +14,10 @@ constexpr float halfPi = juce::MathConstants<float>::halfPi;
 
 const juce::Colour faceColour{0xff030304};
 const juce::Colour trackColour{0xff232635};
+
+/** The face's stroked edge (a line of 1 along the bounds reduced by 0.5, rounded by 6) stays within
+    this many pixels of the sides: its corners come in less than 2, its anti-aliasing one more. */
+constexpr int faceOutlineRim = 4;
 
 /** The outline Graphics::strokePath would fill for an arc of 5 px with round ends. */
 juce::Path strokedArc (juce::Point<float> centre, float radius, float fromAngle, float toAngle, float pixelScale)
@@ -113,10 +119,12 @@ void VornikVuArc::paint (juce::Graphics& g)
     // outlines a path the same way, at the context's pixel scale, before it fills it.
     const auto& arcs = strokedArcsFor (bounds, g.getInternalContext().getPhysicalPixelScaleFactor());
 
+    // The needle's places lie inside the face, clear of its rounded edge: a refresh fills a plain
+    // rectangle and leaves the edge's shapes unbuilt.
     g.setColour (faceColour);
-    g.fillRoundedRectangle (bounds, 6.0f);
+    fillRoundedFace (g, getLocalBounds(), 6.0f);
     g.setColour (juce::Colours::black);
-    g.fillPath (arcs.faceOutline);
+    fillRimPath (g, arcs.faceOutline, getLocalBounds(), faceOutlineRim);
 
     const auto geometry = arcGeometryFor (bounds);
     const auto centre = geometry.centre;

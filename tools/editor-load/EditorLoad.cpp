@@ -20,6 +20,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "LoopPlayer.h"
+#include "MachineSpeed.h"
 #include "SidechainCases.h"
 
 #include <X11/Xlib.h>
@@ -268,7 +269,27 @@ void reportCase (const SidechainCase& sidechain, const CaseLoads& loads)
               << juce::String (loads.noEditor.percentOfOneCore(), 2) << " %\n";
 }
 
-int run (double measureSeconds, bool coldHost, const juce::String& bundle, const std::vector<SidechainCase>& cases)
+/** For a profiler: only our editor, open under the sidechain case for the given seconds. The line
+    printed once it has settled tells a profiler attached from outside when to start. */
+int holdEditorForProfiling (juce::AudioPluginInstance& plugin, const SidechainCase& sidechain, double seconds)
+{
+    const LoopPlayer audio (plugin, sidechain.loop, sampleRate, blockSize);
+    const std::unique_ptr<juce::AudioProcessorEditor> editor (plugin.createEditorIfNeeded());
+    showEditor (*editor);
+    auto* messageManager = juce::MessageManager::getInstance();
+    messageManager->runDispatchLoopUntil (1000);
+    std::cout << "our editor open and settled, sidechain " << sidechain.name << ", for " << seconds << " s"
+              << std::endl;
+    const auto load = measureMessageThread (seconds);
+    std::cout << "machine speed                    "
+              << juce::String (gouge::editorload::dependentAdditionsPerNanosecond(), 2)
+              << " dependent additions a nanosecond (about the clock in GHz)\n"
+              << "message thread, our editor       " << describe (load) << std::endl;
+    return 0;
+}
+
+int run (double measureSeconds, bool coldHost, bool profile, const juce::String& bundle,
+         const std::vector<SidechainCase>& cases)
 {
     // The host's own main window, shown before any plug-in loads.
     const auto hostWindow = coldHost ? nullptr : showEmptyWindow ({40, 40, 640, 400}, 200);
@@ -306,6 +327,9 @@ int run (double measureSeconds, bool coldHost, const juce::String& bundle, const
     auto plugin = loadAndPrepare (formats, *found[0], loadMs, prepareMs);
     if (plugin == nullptr)
         return 1;
+
+    if (profile)
+        return holdEditorForProfiling (*plugin, cases.front(), measureSeconds);
 
     // Open the editor ten times, with the first case playing: construction, window creation and showing it.
     std::vector<double> openTimes, openCpuTimes;
@@ -350,8 +374,13 @@ int run (double measureSeconds, bool coldHost, const juce::String& bundle, const
     for (const auto& sidechain : cases)
     {
         const LoopPlayer audio (*plugin, sidechain.loop, sampleRate, blockSize);
-        reportCase (sidechain, measureCase (*plugin, measureSeconds));
-        std::cout << std::flush;
+        const auto speedBefore = gouge::editorload::dependentAdditionsPerNanosecond();
+        const auto loads = measureCase (*plugin, measureSeconds);
+        const auto speedAfter = gouge::editorload::dependentAdditionsPerNanosecond();
+        reportCase (sidechain, loads);
+        std::cout << "machine speed, before and after  " << juce::String (speedBefore, 2) << " and "
+                  << juce::String (speedAfter, 2) << " dependent additions a nanosecond (about the clock in GHz)\n"
+                  << std::flush;
     }
 
     return 0;
@@ -363,12 +392,15 @@ int main (int argc, char** argv)
     XSetErrorHandler (ignoreXError);
     double measureSeconds = 5.0;
     bool coldHost = false;
+    bool profile = false;
     std::string_view sidechainName = "both";
     juce::String bundle = GOUGE_VST3_BUNDLE; // another build's bundle can be given, to compare two builds
     for (int arg = 1; arg < argc; ++arg)
     {
         if (std::string_view (argv[arg]) == "--cold-host")
             coldHost = true;
+        else if (std::string_view (argv[arg]) == "--profile")
+            profile = true;
         else if (std::string_view (argv[arg]) == "--bundle" && arg + 1 < argc)
             bundle = juce::File::getCurrentWorkingDirectory().getChildFile (argv[++arg]).getFullPathName();
         else if (std::string_view (argv[arg]) == "--sidechain" && arg + 1 < argc)
@@ -392,7 +424,7 @@ int main (int argc, char** argv)
     int result = 1;
     {
         juce::ScopedJuceInitialiser_GUI juceInitialiser;
-        result = run (measureSeconds, coldHost, bundle, *cases);
+        result = run (measureSeconds, coldHost, profile, bundle, *cases);
     }
 
     home.deleteRecursively();

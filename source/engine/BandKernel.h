@@ -27,7 +27,7 @@ template <class V> struct Kernel
     template <bool minusB0IsB2>
     static void analyse (KernelState& st, const double* sidechain, int count, float attack, float release) noexcept
     {
-        if constexpr (requires { V::analysisInPasses; })
+        if constexpr (requires { requires V::analysisInPasses; })
         {
             analyseInPasses<minusB0IsB2> (st, sidechain, count, attack, release);
             return;

@@ -4,7 +4,10 @@
 // files and by the kernel's tests: the anonymous namespace gives each file its own copy.
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <iterator>
 
 namespace gouge::kernel
 {
@@ -61,43 +64,41 @@ template <int doubleLanes, int floatLaneCount, bool inPasses, bool checkedAlignm
         return out;
     }
 
-    static Double splat (double x) noexcept
+    template <class T, class Lane> static T filled (Lane x) noexcept
     {
-        Double out;
+        T out;
         for (auto& lane : out.v)
             lane = x;
         return out;
     }
+    template <class T, class Lane> static T loaded (const Lane* p) noexcept
+    {
+        T out;
+        for (std::size_t i = 0; i < std::size (out.v); ++i)
+            out.v[i] = p[i];
+        return out;
+    }
+    template <class T, class Lane> static void stored (Lane* p, const T& v) noexcept
+    {
+        for (std::size_t i = 0; i < std::size (v.v); ++i)
+            p[i] = v.v[i];
+    }
+
+    static Double splat (double x) noexcept { return filled<Double> (x); }
     static Double load (const double* p) noexcept
     {
         checkAlignment (p, doubleLanes);
-        Double out;
-        for (int i = 0; i < doubleLanes; ++i)
-            out.v[i] = p[i];
-        return out;
+        return loaded<Double> (p);
     }
     static void store (double* p, Double v) noexcept
     {
         checkAlignment (p, doubleLanes);
-        for (int i = 0; i < doubleLanes; ++i)
-            p[i] = v.v[i];
+        stored (p, v);
     }
-    static Double add (Double a, Double b) noexcept
-    {
-        return lanewise (a, b, [] (double x, double y) { return x + y; });
-    }
-    static Double sub (Double a, Double b) noexcept
-    {
-        return lanewise (a, b, [] (double x, double y) { return x - y; });
-    }
-    static Double mul (Double a, Double b) noexcept
-    {
-        return lanewise (a, b, [] (double x, double y) { return x * y; });
-    }
-    static Double div (Double a, Double b) noexcept
-    {
-        return lanewise (a, b, [] (double x, double y) { return x / y; });
-    }
+    static Double add (Double a, Double b) noexcept { return lanewise (a, b, std::plus<>{}); }
+    static Double sub (Double a, Double b) noexcept { return lanewise (a, b, std::minus<>{}); }
+    static Double mul (Double a, Double b) noexcept { return lanewise (a, b, std::multiplies<>{}); }
+    static Double div (Double a, Double b) noexcept { return lanewise (a, b, std::divides<>{}); }
 
     static Float toFloats (const Double (&v)[floatLaneCount / doubleLanes]) noexcept
     {
@@ -112,25 +113,9 @@ template <int doubleLanes, int floatLaneCount, bool inPasses, bool checkedAlignm
             x = std::fabs (x);
         return a;
     }
-    static Float splatFloat (float x) noexcept
-    {
-        Float out;
-        for (auto& lane : out.v)
-            lane = x;
-        return out;
-    }
-    static Float loadFloats (const float* p) noexcept
-    {
-        Float out;
-        for (int i = 0; i < floatLaneCount; ++i)
-            out.v[i] = p[i];
-        return out;
-    }
-    static void storeFloats (float* p, Float v) noexcept
-    {
-        for (int i = 0; i < floatLaneCount; ++i)
-            p[i] = v.v[i];
-    }
+    static Float splatFloat (float x) noexcept { return filled<Float> (x); }
+    static Float loadFloats (const float* p) noexcept { return loaded<Float> (p); }
+    static void storeFloats (float* p, Float v) noexcept { stored (p, v); }
     static Mask greater (Float a, Float b) noexcept
     {
         Mask out;
@@ -145,51 +130,34 @@ template <int doubleLanes, int floatLaneCount, bool inPasses, bool checkedAlignm
             out.v[i] = mask.v[i] ? a.v[i] : b.v[i];
         return out;
     }
-    static Float addFloat (Float a, Float b) noexcept
-    {
-        return lanewise (a, b, [] (float x, float y) { return x + y; });
-    }
-    static Float subFloat (Float a, Float b) noexcept
-    {
-        return lanewise (a, b, [] (float x, float y) { return x - y; });
-    }
-    static Float mulFloat (Float a, Float b) noexcept
-    {
-        return lanewise (a, b, [] (float x, float y) { return x * y; });
-    }
+    static Float addFloat (Float a, Float b) noexcept { return lanewise (a, b, std::plus<>{}); }
+    static Float subFloat (Float a, Float b) noexcept { return lanewise (a, b, std::minus<>{}); }
+    static Float mulFloat (Float a, Float b) noexcept { return lanewise (a, b, std::multiplies<>{}); }
 
     static Pair loadPair (const double* p) noexcept
     {
         checkAlignment (p, 2);
-        return {{p[0], p[1]}};
+        return loaded<Pair> (p);
     }
     static void storePair (double* p, Pair v) noexcept
     {
         checkAlignment (p, 2);
-        p[0] = v.v[0], p[1] = v.v[1];
+        stored (p, v);
     }
-    static Pair addPair (Pair a, Pair b) noexcept
-    {
-        return lanewise (a, b, [] (double x, double y) { return x + y; });
-    }
-    static Pair subPair (Pair a, Pair b) noexcept
-    {
-        return lanewise (a, b, [] (double x, double y) { return x - y; });
-    }
-    static Pair mulPair (Pair a, Pair b) noexcept
-    {
-        return lanewise (a, b, [] (double x, double y) { return x * y; });
-    }
+    static Pair addPair (Pair a, Pair b) noexcept { return lanewise (a, b, std::plus<>{}); }
+    static Pair subPair (Pair a, Pair b) noexcept { return lanewise (a, b, std::minus<>{}); }
+    static Pair mulPair (Pair a, Pair b) noexcept { return lanewise (a, b, std::multiplies<>{}); }
 
     static Quad loadQuad (const double* p) noexcept
     {
         checkAlignment (p, 4);
-        return {{{p[0], p[1]}}, {{p[2], p[3]}}};
+        return {loaded<Pair> (p), loaded<Pair> (p + 2)};
     }
     static void storeQuad (double* p, Quad v) noexcept
     {
         checkAlignment (p, 4);
-        p[0] = v.low.v[0], p[1] = v.low.v[1], p[2] = v.high.v[0], p[3] = v.high.v[1];
+        stored (p, v.low);
+        stored (p + 2, v.high);
     }
     static Quad addQuad (Quad a, Quad b) noexcept { return {addPair (a.low, b.low), addPair (a.high, b.high)}; }
     static Quad subQuad (Quad a, Quad b) noexcept { return {subPair (a.low, b.low), subPair (a.high, b.high)}; }

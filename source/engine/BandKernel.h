@@ -12,6 +12,20 @@
 
 namespace gouge::kernel
 {
+/** The order an operation set runs the analysis in; each gives the same bits. */
+enum class AnalysisOrder
+{
+    /** Per step of bands, sample by sample: both sections, then the envelope. */
+    sampleBySample,
+    /** Per step of bands, the envelope two samples and the second section one sample behind the
+        first section: three independent chains side by side, for wide registers whose arithmetic
+        waits on latency rather than throughput (AVX measures 3 % faster, SSE2 3 % slower). */
+    interleaved,
+    /** Two samples a pass over all bands, each pass loading and storing the states: plain C++ lanes
+        measure faster so (10 % on x86-64 with GCC), the vector sets slower. */
+    inPasses
+};
+
 /** The kernel body over an operation set V: V::Double holds V::lanes doubles, V::Float
     V::floatLanes floats (4, or 8 with AVX-512), V::Pair one left/right pair of doubles and V::Quad two pairs. */
 template <class V> struct Kernel
@@ -24,10 +38,18 @@ template <class V> struct Kernel
         two), AVX-512 16 (two and two). */
     static constexpr int analysisStep = std::max (V::floatLanes, int{V::lanes} * analysisChains);
 
+    static constexpr AnalysisOrder analysisOrder = []
+    {
+        if constexpr (requires { V::analysisOrder; })
+            return V::analysisOrder;
+        else
+            return AnalysisOrder::sampleBySample;
+    }();
+
     template <bool minusB0IsB2>
     static void analyse (KernelState& st, const double* sidechain, int count, float attack, float release) noexcept
     {
-        if constexpr (requires { requires V::analysisInPasses; })
+        if constexpr (analysisOrder == AnalysisOrder::inPasses)
         {
             analyseInPasses<minusB0IsB2> (st, sidechain, count, attack, release);
             return;
@@ -56,14 +78,21 @@ template <class V> struct Kernel
             for (int e = 0; e < envelopes; ++e)
                 env[e] = V::loadFloats (st.envelope + b + e * V::floatLanes);
 
-            for (int n = 0; n < count; ++n)
-            {
-                const auto x = V::splat (sidechain[n]);
-                typename V::Double y2[parts];
-                for (int part = 0; part < parts; ++part)
-                    y2[part] =
-                        bandPass<minusB0IsB2> (st, b + part * V::lanes, x, u11[part], u12[part], u21[part], u22[part]);
+            typename V::Double y1[parts], y2[parts];
 
+            const auto firstSection = [&] (double sample)
+            {
+                const auto x = V::splat (sample);
+                for (int part = 0; part < parts; ++part)
+                    y1[part] = sectionOne<minusB0IsB2> (st, b + part * V::lanes, x, u11[part], u12[part]);
+            };
+            const auto secondSection = [&]
+            {
+                for (int part = 0; part < parts; ++part)
+                    y2[part] = sectionTwo<minusB0IsB2> (st, b + part * V::lanes, y1[part], u21[part], u22[part]);
+            };
+            const auto follow = [&]
+            {
                 for (int e = 0; e < envelopes; ++e)
                 {
                     typename V::Double sample[partsPerEnvelope];
@@ -73,6 +102,37 @@ template <class V> struct Kernel
                     const auto magnitude = V::absFloat (V::toFloats (sample));
                     const auto coeff = V::select (V::greater (magnitude, env[e]), attackV, releaseV);
                     env[e] = V::addFloat (env[e], V::mulFloat (V::subFloat (magnitude, env[e]), coeff));
+                }
+            };
+
+            // Each sample passes the first section, the second and the envelope, each a chain from one
+            // sample to the next; every chain keeps its order whichever way they are interleaved.
+            if constexpr (analysisOrder == AnalysisOrder::interleaved)
+            {
+                // The envelope of sample n - 2, the second section of n - 1, the first of n.
+                firstSection (sidechain[0]);
+                if (count > 1)
+                {
+                    secondSection();
+                    firstSection (sidechain[1]);
+                    for (int n = 2; n < count; ++n)
+                    {
+                        follow();
+                        secondSection();
+                        firstSection (sidechain[n]);
+                    }
+                    follow();
+                }
+                secondSection();
+                follow();
+            }
+            else
+            {
+                for (int n = 0; n < count; ++n)
+                {
+                    firstSection (sidechain[n]);
+                    secondSection();
+                    follow();
                 }
             }
 
@@ -89,36 +149,37 @@ template <class V> struct Kernel
         }
     }
 
-    /** One sample x through both band-pass sections of V::lanes bands from band b on; returns the
-        second section's output. The coefficients are read from memory each time: they are not on
-        the chain from sample to sample, and registers are kept for the states. */
+    // y = b0 x + s1; s1 = b1 x - a1 y + s2 (b1 = 0); s2 = b2 x - a2 y; with u = -s. With b2 = -b0,
+    // b2 x is exactly -(b0 x): the product is reused. The coefficients are read from memory each
+    // time: they are not on the chain from sample to sample, and registers are kept for the states.
+
+    /** The first band-pass section of V::lanes bands from band b on, for one sample x; returns its output. */
     template <bool minusB0IsB2>
-    static typename V::Double bandPass (const KernelState& st, int b, typename V::Double x, typename V::Double& u11,
-                                        typename V::Double& u12, typename V::Double& u21,
-                                        typename V::Double& u22) noexcept
+    static typename V::Double sectionOne (const KernelState& st, int b, typename V::Double x, typename V::Double& u11,
+                                          typename V::Double& u12) noexcept
     {
-        const auto b0 = V::load (st.bandB0 + b);
-        const auto a1 = V::load (st.bandA1 + b);
-        const auto a2 = V::load (st.bandA2 + b);
-
-        // y = b0 x + s1; s1 = b1 x - a1 y + s2 (b1 = 0); s2 = b2 x - a2 y; with u = -s.
-        // With b2 = -b0, b2 x is exactly -(b0 x): the product is reused.
-        const auto b0x = V::mul (b0, x);
+        const auto b0x = V::mul (V::load (st.bandB0 + b), x);
         const auto y1 = V::sub (b0x, u11);
-        u11 = V::add (V::mul (a1, y1), u12);
-        u12 =
-            minusB0IsB2 ? V::add (V::mul (a2, y1), b0x) : V::sub (V::mul (a2, y1), V::mul (V::load (st.bandB2 + b), x));
+        u11 = V::add (V::mul (V::load (st.bandA1 + b), y1), u12);
+        u12 = minusB0IsB2 ? V::add (V::mul (V::load (st.bandA2 + b), y1), b0x)
+                          : V::sub (V::mul (V::load (st.bandA2 + b), y1), V::mul (V::load (st.bandB2 + b), x));
+        return y1;
+    }
 
-        const auto b0y1 = V::mul (b0, y1);
+    /** The second section of the same bands, for the first section's output y1; returns its output. */
+    template <bool minusB0IsB2>
+    static typename V::Double sectionTwo (const KernelState& st, int b, typename V::Double y1, typename V::Double& u21,
+                                          typename V::Double& u22) noexcept
+    {
+        const auto b0y1 = V::mul (V::load (st.bandB0 + b), y1);
         const auto y2 = V::sub (b0y1, u21);
-        u21 = V::add (V::mul (a1, y2), u22);
-        u22 = minusB0IsB2 ? V::add (V::mul (a2, y2), b0y1)
-                          : V::sub (V::mul (a2, y2), V::mul (V::load (st.bandB2 + b), y1));
+        u21 = V::add (V::mul (V::load (st.bandA1 + b), y2), u22);
+        u22 = minusB0IsB2 ? V::add (V::mul (V::load (st.bandA2 + b), y2), b0y1)
+                          : V::sub (V::mul (V::load (st.bandA2 + b), y2), V::mul (V::load (st.bandB2 + b), y1));
         return y2;
     }
 
-    /** The analysis in passes of two samples over all bands, each pass loading and storing the states:
-        the plain C++ lanes measure faster so (10 % on x86-64 with GCC), the vector sets slower. */
+    /** The analysis in passes of two samples over all bands, each pass loading and storing the states. */
     template <bool minusB0IsB2>
     static void analyseInPasses (KernelState& st, const double* sidechain, int count, float attack,
                                  float release) noexcept

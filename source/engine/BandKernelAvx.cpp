@@ -1,4 +1,5 @@
-// Compiled with AVX enabled for this one file (every compiler on x86-64); called only after a run-time check of the CPU and the OS.
+// Compiled with AVX enabled for this one file (every compiler on x86-64); called only after a run-time check of the CPU
+// and the OS.
 #include "BandKernel.h"
 #include "CpuFeatures.h"
 
@@ -15,6 +16,7 @@ struct Avx : AvxQuadOps
 {
     static constexpr int lanes = 4;
     static constexpr int floatLanes = 4;
+    static constexpr AnalysisOrder analysisOrder = AnalysisOrder::interleaved;
     using Double = __m256d;
     using Float = __m128;
 

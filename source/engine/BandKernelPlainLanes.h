@@ -3,6 +3,8 @@
 // The kernel's operations in plain C++ lanes, for any lane count. Included only by the kernel source
 // files and by the kernel's tests: the anonymous namespace gives each file its own copy.
 
+#include "BandKernel.h"
+
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -14,11 +16,10 @@ namespace gouge::kernel
 namespace
 {
 /** doubleLanes bands per value in the analysis, floatLanes envelopes per value; the cascade keeps
-    left and right side by side. With inPasses the analysis runs in two-sample passes over all bands
-    (see Kernel::analyseInPasses). With checkedAlignment every load and store of a whole value checks
-    that its address is aligned to the value's size, as the vector sets' aligned loads require, and
+    left and right side by side; the analysis runs in the given order. With checkedAlignment every load and store of a
+   whole value checks that its address is aligned to the value's size, as the vector sets' aligned loads require, and
     counts the addresses that are not. */
-template <int doubleLanes, int floatLaneCount, bool inPasses, bool checkedAlignment = false> struct PlainLanes
+template <int doubleLanes, int floatLaneCount, AnalysisOrder order, bool checkedAlignment = false> struct PlainLanes
 {
     static constexpr int lanes = doubleLanes;
     static constexpr int floatLanes = floatLaneCount;
@@ -44,7 +45,7 @@ template <int doubleLanes, int floatLaneCount, bool inPasses, bool checkedAlignm
         Pair low, high;
     };
 
-    static constexpr bool analysisInPasses = inPasses;
+    static constexpr AnalysisOrder analysisOrder = order;
 
     /** Loads and stores of whole values at addresses not aligned to their size (with checkedAlignment). */
     static inline int misalignedAccesses = 0;

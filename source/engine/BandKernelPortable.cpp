@@ -9,7 +9,7 @@ namespace
 {
 /** Two bands per value in the analysis, four envelopes per value, as with SSE2; the analysis in
     two-sample passes, which plain lanes run faster. */
-using Portable = PlainLanes<2, 4, true>;
+using Portable = PlainLanes<2, 4, AnalysisOrder::inPasses>;
 } // namespace
 
 const KernelFunctions& portableFunctions() noexcept { return Kernel<Portable>::functions; }

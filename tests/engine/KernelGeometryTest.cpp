@@ -1,5 +1,5 @@
 // The kernel is one template over operation sets; what an instruction set changes is its geometry:
-// doubles and floats per register, bands per analysis step, whether the analysis runs in passes. A
+// doubles and floats per register, bands per analysis step, the order the analysis runs in. A
 // CPU without AVX-512 cannot run that kernel, so here its geometry (eight doubles and eight floats a
 // register, sixteen bands a step) runs in plain lanes, as do those of AVX and SSE2, and each must give
 // the portable kernel's bits, step by step, with every whole-register access aligned as the vector
@@ -22,8 +22,8 @@ namespace
 {
 using namespace gouge::kernel;
 
-template <int doubleLanes, int floatLanes, bool inPasses>
-using CheckedLanes = PlainLanes<doubleLanes, floatLanes, inPasses, true>;
+template <int doubleLanes, int floatLanes, AnalysisOrder order>
+using CheckedLanes = PlainLanes<doubleLanes, floatLanes, order, true>;
 
 struct Geometry
 {
@@ -32,15 +32,19 @@ struct Geometry
     int& misalignedAccesses;
 };
 
+template <int doubleLanes, int floatLanes, AnalysisOrder order> Geometry geometry (const char* name)
+{
+    using Lanes = CheckedLanes<doubleLanes, floatLanes, order>;
+    return {name, Kernel<Lanes>::functions, Lanes::misalignedAccesses};
+}
+
 const Geometry geometries[] = {
-    {"avx512: 8 doubles, 8 floats", Kernel<CheckedLanes<8, 8, false>>::functions,
-     CheckedLanes<8, 8, false>::misalignedAccesses},
-    {"avx: 4 doubles, 4 floats", Kernel<CheckedLanes<4, 4, false>>::functions,
-     CheckedLanes<4, 4, false>::misalignedAccesses},
-    {"sse2: 2 doubles, 4 floats", Kernel<CheckedLanes<2, 4, false>>::functions,
-     CheckedLanes<2, 4, false>::misalignedAccesses},
-    {"portable, checked: 2 doubles, 4 floats, in passes", Kernel<CheckedLanes<2, 4, true>>::functions,
-     CheckedLanes<2, 4, true>::misalignedAccesses},
+    geometry<8, 8, AnalysisOrder::interleaved> ("avx512: 8 doubles, 8 floats, interleaved"),
+    geometry<8, 8, AnalysisOrder::sampleBySample> ("8 doubles, 8 floats, sample by sample"),
+    geometry<4, 4, AnalysisOrder::interleaved> ("avx: 4 doubles, 4 floats, interleaved"),
+    geometry<2, 4, AnalysisOrder::sampleBySample> ("sse2: 2 doubles, 4 floats, sample by sample"),
+    geometry<2, 4, AnalysisOrder::interleaved> ("2 doubles, 4 floats, interleaved"),
+    geometry<2, 4, AnalysisOrder::inPasses> ("portable, checked: 2 doubles, 4 floats, in passes"),
 };
 
 constexpr double sampleRate = 48000.0;
@@ -101,7 +105,9 @@ TEST (KernelGeometry, EveryGeometryGivesThePortableBitsStepByStep)
         alignas (64) double sidechain[maxSpan];
         float expectedLeft[maxSpan], expectedRight[maxSpan], actualLeft[maxSpan], actualRight[maxSpan];
 
-        for (int round = 0; round < 3000 && ! HasFailure(); ++round)
+        // Stops at this geometry's first difference: one is enough, and later rounds would only repeat it.
+        bool same = true;
+        for (int round = 0; round < 3000 && same; ++round)
         {
             const int count = spanLength (random);
             const auto kind = step (random);
@@ -143,21 +149,23 @@ TEST (KernelGeometry, EveryGeometryGivesThePortableBitsStepByStep)
                 const auto wet = kind == 8 ? 1.0f : static_cast<float> (0.5 + 0.5 * signal (random));
                 portable.filter (*expected, expectedLeft, expectedRight, count, wet);
                 geometry.functions.filter (*actual, actualLeft, actualRight, count, wet);
-                EXPECT_EQ (std::memcmp (expectedLeft, actualLeft, sizeof (float) * (size_t)count), 0)
-                    << "left output, round " << round;
-                EXPECT_EQ (std::memcmp (expectedRight, actualRight, sizeof (float) * (size_t)count), 0)
-                    << "right output, round " << round;
+                same = std::memcmp (expectedLeft, actualLeft, sizeof (float) * (size_t)count) == 0 &&
+                       std::memcmp (expectedRight, actualRight, sizeof (float) * (size_t)count) == 0;
+                EXPECT_TRUE (same) << "output, round " << round;
             }
 
-            EXPECT_TRUE (sameBytes (*expected, *actual))
-                << "state after round " << round << " (step " << kind << ", " << count << " samples)";
+            same = same && sameBytes (*expected, *actual);
+            EXPECT_TRUE (same) << "state after round " << round << " (step " << kind << ", " << count << " samples)";
         }
 
         // The walk must have reached every part of the state, or equal bytes would prove little.
-        EXPECT_NE (actual->envelope[0], 0.0f);
-        EXPECT_NE (actual->envelope[bands - 1], 0.0f);
-        EXPECT_NE (actual->cutState[0][0][0], 0.0);
-        EXPECT_NE (actual->cutState[bands / 2 - 1][1][3], 0.0);
+        if (same)
+        {
+            EXPECT_NE (actual->envelope[0], 0.0f);
+            EXPECT_NE (actual->envelope[bands - 1], 0.0f);
+            EXPECT_NE (actual->cutState[0][0][0], 0.0);
+            EXPECT_NE (actual->cutState[bands / 2 - 1][1][3], 0.0);
+        }
         EXPECT_EQ (geometry.misalignedAccesses, 0);
     }
 }

@@ -9,6 +9,7 @@
 #include "BandKernelState.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace gouge::kernel
 {
@@ -350,6 +351,16 @@ template <class V> struct Kernel
             s2[k] = V::loadQuad (s[k][1]);
         }
 
+        if constexpr (wavefrontInGroups)
+        {
+            if (count - pairSkew >= cascadeGroup)
+            {
+                runPairAsWavefront (c, s1, s2, signal, firstGroupOut, count);
+                finishPair (st, pair, s1, s2, signal, firstGroupOut, count);
+                return;
+            }
+        }
+
         for (int n = pairSkew; n < count; ++n)
         {
             auto x = V::combine (V::loadPair (signal[n]), V::loadPair (firstGroupOut[n - pairSkew]));
@@ -365,6 +376,15 @@ template <class V> struct Kernel
             V::storePair (signal[n - pairSkew], V::highPair (x));
         }
 
+        finishPair (st, pair, s1, s2, signal, firstGroupOut, count);
+    }
+
+    /** Stores a pair's states and runs its second group alone over the last pairSkew samples. */
+    static void finishPair (KernelState& st, int pair, const typename V::Quad (&s1)[cascadeGroup],
+                            const typename V::Quad (&s2)[cascadeGroup], double (&signal)[maxSpan][2],
+                            const double (&firstGroupOut)[maxSpan][2], int count) noexcept
+    {
+        auto* s = st.cutState + pair * cascadeGroup;
         for (int k = 0; k < cascadeGroup; ++k)
         {
             V::storeQuad (s[k][0], s1[k]);
@@ -372,6 +392,84 @@ template <class V> struct Kernel
         }
 
         runGroup (st, pair, 2, firstGroupOut, signal, count - pairSkew, count);
+    }
+
+    /** Whether the set runs each group's sections as a wavefront (see runPairAsWavefront). */
+    static constexpr bool wavefrontInGroups = []
+    {
+        if constexpr (requires { V::wavefrontInGroups; })
+            return V::wavefrontInGroups;
+        else
+            return false;
+    }();
+
+    /** One section of both groups of a pair on one quad of samples. */
+    static typename V::Quad section (const double (*c)[4], typename V::Quad& s1, typename V::Quad& s2,
+                                     typename V::Quad x) noexcept
+    {
+        const auto b1 = V::loadQuad (c[1]);
+        const auto y = V::addQuad (V::mulQuad (V::loadQuad (c[0]), x), s1);
+        s1 = V::addQuad (V::subQuad (V::mulQuad (b1, x), V::mulQuad (b1, y)), s2);
+        s2 = V::subQuad (V::mulQuad (V::loadQuad (c[2]), x), V::mulQuad (V::loadQuad (c[4]), y));
+        return y;
+    }
+
+    /** The skewed pair's samples pairSkew..count - 1 with section k working on sample n - k while section
+        0 takes sample n: the four sections of a step no longer wait for each other, only for their own
+        state and for what the section before them gave a step earlier. Every section sees the same
+        samples in the same order as before, so the bits are the same. The second group's input is the
+        first group's output pairSkew samples earlier, written cascadeGroup - 1 steps after it entered:
+        pairSkew >= cascadeGroup keeps it ready in time. */
+    static void runPairAsWavefront (const double (*c)[5][4], typename V::Quad (&s1)[cascadeGroup],
+                                    typename V::Quad (&s2)[cascadeGroup], double (&signal)[maxSpan][2],
+                                    double (&firstGroupOut)[maxSpan][2], int count) noexcept
+    {
+        static_assert (cascadeGroup == 4 && pairSkew >= cascadeGroup);
+        typename V::Quad carry[cascadeGroup - 1]; // what each section gave at the step before
+
+        // Sections first to last of one step, the last first: each reads its predecessor's output of the
+        // step before, before that predecessor overwrites it.
+        const auto step = [&]<int first, int last> (int n)
+        {
+            [&]<int... k> (std::integer_sequence<int, k...>)
+            {
+                (
+                    [&]
+                    {
+                        constexpr int section = last - k;
+                        if constexpr (section >= first)
+                        {
+                            const auto input = section == 0 ? V::combine (V::loadPair (signal[n]),
+                                                                          V::loadPair (firstGroupOut[n - pairSkew]))
+                                                            : carry[section > 0 ? section - 1 : 0];
+                            const auto y = Kernel::section (c[section], s1[section], s2[section], input);
+                            if constexpr (section == cascadeGroup - 1)
+                            {
+                                const int m = n - section;
+                                V::storePair (firstGroupOut[m], V::lowPair (y));
+                                V::storePair (signal[m - pairSkew], V::highPair (y));
+                            }
+                            else
+                            {
+                                carry[section] = y;
+                            }
+                        }
+                    }(),
+                    ...);
+            }
+            (std::make_integer_sequence<int, last + 1>{});
+        };
+
+        // Filling: at step pairSkew + j only sections 0..j have a sample.
+        step.template operator()<0, 0> (pairSkew);
+        step.template operator()<0, 1> (pairSkew + 1);
+        step.template operator()<0, 2> (pairSkew + 2);
+        for (int n = pairSkew + 3; n < count; ++n)
+            step.template operator()<0, 3> (n);
+        // Draining: after the last sample entered, the later sections finish theirs.
+        step.template operator()<1, 3> (count);
+        step.template operator()<2, 3> (count + 1);
+        step.template operator()<3, 3> (count + 2);
     }
 
     static void design (KernelState& st, const double* gainA, const double* alpha, const double* minusTwoCos) noexcept

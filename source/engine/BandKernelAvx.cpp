@@ -17,6 +17,7 @@ struct Avx : AvxQuadOps
     static constexpr int lanes = 4;
     static constexpr int floatLanes = 4;
     static constexpr AnalysisOrder analysisOrder = AnalysisOrder::interleaved;
+    static constexpr bool wavefrontInGroups = true;
     using Double = __m256d;
     using Float = __m128;
 

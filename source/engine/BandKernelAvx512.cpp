@@ -17,6 +17,7 @@ struct Avx512 : AvxQuadOps
     static constexpr int lanes = 8;
     static constexpr int floatLanes = 8;
     static constexpr AnalysisOrder analysisOrder = AnalysisOrder::interleaved;
+    static constexpr bool wavefrontInGroups = true;
     using Double = __m512d;
     using Float = __m256;
 

@@ -16,10 +16,13 @@ namespace gouge::kernel
 namespace
 {
 /** doubleLanes bands per value in the analysis, floatLanes envelopes per value; the cascade keeps
-    left and right side by side; the analysis runs in the given order. With checkedAlignment every load and store of a
+    left and right side by side; the analysis runs in the given order, the cut groups as a wavefront
+    or not (see Kernel::runPairAsWavefront). With checkedAlignment every load and store of a
    whole value checks that its address is aligned to the value's size, as the vector sets' aligned loads require, and
     counts the addresses that are not. */
-template <int doubleLanes, int floatLaneCount, AnalysisOrder order, bool checkedAlignment = false> struct PlainLanes
+template <int doubleLanes, int floatLaneCount, AnalysisOrder order, bool wavefront = false,
+          bool checkedAlignment = false>
+struct PlainLanes
 {
     static constexpr int lanes = doubleLanes;
     static constexpr int floatLanes = floatLaneCount;
@@ -46,6 +49,7 @@ template <int doubleLanes, int floatLaneCount, AnalysisOrder order, bool checked
     };
 
     static constexpr AnalysisOrder analysisOrder = order;
+    static constexpr bool wavefrontInGroups = wavefront;
 
     /** Loads and stores of whole values at addresses not aligned to their size (with checkedAlignment). */
     static inline int misalignedAccesses = 0;

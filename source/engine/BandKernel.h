@@ -414,62 +414,77 @@ template <class V> struct Kernel
         return y;
     }
 
-    /** The skewed pair's samples pairSkew..count - 1 with section k working on sample n - k while section
-        0 takes sample n: the four sections of a step no longer wait for each other, only for their own
-        state and for what the section before them gave a step earlier. Every section sees the same
-        samples in the same order as before, so the bits are the same. The second group's input is the
-        first group's output pairSkew samples earlier, written cascadeGroup - 1 steps after it entered:
-        pairSkew >= cascadeGroup keeps it ready in time. */
+    /** The skewed pair's samples pairSkew..count - 1 as a wavefront (see runWavefront). The second
+        group's input is the first group's output pairSkew samples earlier, written cascadeGroup - 1
+        steps after it entered: pairSkew >= cascadeGroup keeps it ready in time. */
     static void runPairAsWavefront (const double (*c)[5][4], typename V::Quad (&s1)[cascadeGroup],
                                     typename V::Quad (&s2)[cascadeGroup], double (&signal)[maxSpan][2],
                                     double (&firstGroupOut)[maxSpan][2], int count) noexcept
     {
-        static_assert (cascadeGroup == 4 && pairSkew >= cascadeGroup);
-        typename V::Quad carry[cascadeGroup - 1]; // what each section gave at the step before
+        static_assert (pairSkew >= cascadeGroup);
+        runWavefront<typename V::Quad> (
+            pairSkew, count,
+            [&] (int n) { return V::combine (V::loadPair (signal[n]), V::loadPair (firstGroupOut[n - pairSkew])); },
+            [&] (auto k, typename V::Quad x) { return section (c[k], s1[k], s2[k], x); },
+            [&] (int m, typename V::Quad y)
+            {
+                V::storePair (firstGroupOut[m], V::lowPair (y));
+                V::storePair (signal[m - pairSkew], V::highPair (y));
+            });
+    }
 
-        // Sections first to last of one step, the last first: each reads its predecessor's output of the
+    /** Samples [first, end) (at least cascadeGroup of them) through a group's sections with section k
+        working on sample n - k while section 0 takes sample n: the sections of a step no longer wait
+        for each other, only for their own state and for what the section before them gave a step
+        earlier. Every section sees the same samples in the same order as before, so the bits are the
+        same. input (n) gives section 0's sample, section (k, x) runs section k, output (m, y) takes the
+        last section's output for sample m. */
+    template <class Value, class Input, class Section, class Output>
+    static void runWavefront (int first, int end, Input&& input, Section&& section, Output&& output) noexcept
+    {
+        static_assert (cascadeGroup == 4);
+        Value carry[cascadeGroup - 1]; // what each section gave at the step before
+
+        // Sections from..to of one step, the last first: each reads its predecessor's output of the
         // step before, before that predecessor overwrites it.
-        const auto step = [&]<int first, int last> (int n)
+        const auto step = [&]<int from, int to> (int n)
         {
             [&]<int... k> (std::integer_sequence<int, k...>)
             {
                 (
                     [&]
                     {
-                        constexpr int section = last - k;
-                        if constexpr (section >= first)
+                        constexpr int index = to - k;
+                        if constexpr (index >= from)
                         {
-                            const auto input = section == 0 ? V::combine (V::loadPair (signal[n]),
-                                                                          V::loadPair (firstGroupOut[n - pairSkew]))
-                                                            : carry[section > 0 ? section - 1 : 0];
-                            const auto y = Kernel::section (c[section], s1[section], s2[section], input);
-                            if constexpr (section == cascadeGroup - 1)
-                            {
-                                const int m = n - section;
-                                V::storePair (firstGroupOut[m], V::lowPair (y));
-                                V::storePair (signal[m - pairSkew], V::highPair (y));
-                            }
+                            Value x;
+                            if constexpr (index == 0)
+                                x = input (n);
                             else
-                            {
-                                carry[section] = y;
-                            }
+                                x = carry[index - 1];
+
+                            const auto y = section (std::integral_constant<int, index>{}, x);
+                            if constexpr (index == cascadeGroup - 1)
+                                output (n - index, y);
+                            else
+                                carry[index] = y;
                         }
                     }(),
                     ...);
             }
-            (std::make_integer_sequence<int, last + 1>{});
+            (std::make_integer_sequence<int, to + 1>{});
         };
 
-        // Filling: at step pairSkew + j only sections 0..j have a sample.
-        step.template operator()<0, 0> (pairSkew);
-        step.template operator()<0, 1> (pairSkew + 1);
-        step.template operator()<0, 2> (pairSkew + 2);
-        for (int n = pairSkew + 3; n < count; ++n)
+        // Filling: at step first + j only sections 0..j have a sample.
+        step.template operator()<0, 0> (first);
+        step.template operator()<0, 1> (first + 1);
+        step.template operator()<0, 2> (first + 2);
+        for (int n = first + 3; n < end; ++n)
             step.template operator()<0, 3> (n);
         // Draining: after the last sample entered, the later sections finish theirs.
-        step.template operator()<1, 3> (count);
-        step.template operator()<2, 3> (count + 1);
-        step.template operator()<3, 3> (count + 2);
+        step.template operator()<1, 3> (end);
+        step.template operator()<2, 3> (end + 1);
+        step.template operator()<3, 3> (end + 2);
     }
 
     static void design (KernelState& st, const double* gainA, const double* alpha, const double* minusTwoCos) noexcept

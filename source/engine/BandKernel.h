@@ -425,7 +425,7 @@ template <class V> struct Kernel
         runWavefront<typename V::Quad> (
             pairSkew, count,
             [&] (int n) { return V::combine (V::loadPair (signal[n]), V::loadPair (firstGroupOut[n - pairSkew])); },
-            [&] (auto k, typename V::Quad x) { return section (c[k], s1[k], s2[k], x); },
+            [&] (auto k, typename V::Quad x) { return Kernel::section (c[k], s1[k], s2[k], x); },
             [&] (int m, typename V::Quad y)
             {
                 V::storePair (firstGroupOut[m], V::lowPair (y));
@@ -437,10 +437,10 @@ template <class V> struct Kernel
         working on sample n - k while section 0 takes sample n: the sections of a step no longer wait
         for each other, only for their own state and for what the section before them gave a step
         earlier. Every section sees the same samples in the same order as before, so the bits are the
-        same. input (n) gives section 0's sample, section (k, x) runs section k, output (m, y) takes the
+        same. input (n) gives section 0's sample, runSection (k, x) runs section k, output (m, y) takes the
         last section's output for sample m. */
-    template <class Value, class Input, class Section, class Output>
-    static void runWavefront (int first, int end, Input&& input, Section&& section, Output&& output) noexcept
+    template <class Value, class Input, class RunSection, class Output>
+    static void runWavefront (int first, int end, Input&& input, RunSection&& runSection, Output&& output) noexcept
     {
         static_assert (cascadeGroup == 4);
         Value carry[cascadeGroup - 1]; // what each section gave at the step before
@@ -463,7 +463,7 @@ template <class V> struct Kernel
                             else
                                 x = carry[index - 1];
 
-                            const auto y = section (std::integral_constant<int, index>{}, x);
+                            const auto y = runSection (std::integral_constant<int, index>{}, x);
                             if constexpr (index == cascadeGroup - 1)
                                 output (n - index, y);
                             else

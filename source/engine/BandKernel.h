@@ -365,13 +365,7 @@ template <class V> struct Kernel
         {
             auto x = V::combine (V::loadPair (signal[n]), V::loadPair (firstGroupOut[n - pairSkew]));
             for (int k = 0; k < cascadeGroup; ++k)
-            {
-                const auto b1 = V::loadQuad (c[k][1]);
-                const auto y = V::addQuad (V::mulQuad (V::loadQuad (c[k][0]), x), s1[k]);
-                s1[k] = V::addQuad (V::subQuad (V::mulQuad (b1, x), V::mulQuad (b1, y)), s2[k]);
-                s2[k] = V::subQuad (V::mulQuad (V::loadQuad (c[k][2]), x), V::mulQuad (V::loadQuad (c[k][4]), y));
-                x = y;
-            }
+                x = section (c[k], s1[k], s2[k], x);
             V::storePair (firstGroupOut[n], V::lowPair (x));
             V::storePair (signal[n - pairSkew], V::highPair (x));
         }

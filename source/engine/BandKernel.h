@@ -85,12 +85,12 @@ template <class V> struct Kernel
             {
                 const auto x = V::splat (sample);
                 for (int part = 0; part < parts; ++part)
-                    y1[part] = sectionOne<minusB0IsB2> (st, b + part * V::lanes, x, u11[part], u12[part]);
+                    y1[part] = bandPassSection<minusB0IsB2> (st, b + part * V::lanes, x, u11[part], u12[part]);
             };
             const auto secondSection = [&]
             {
                 for (int part = 0; part < parts; ++part)
-                    y2[part] = sectionTwo<minusB0IsB2> (st, b + part * V::lanes, y1[part], u21[part], u22[part]);
+                    y2[part] = bandPassSection<minusB0IsB2> (st, b + part * V::lanes, y1[part], u21[part], u22[part]);
             };
             const auto follow = [&]
             {
@@ -150,34 +150,21 @@ template <class V> struct Kernel
         }
     }
 
-    // y = b0 x + s1; s1 = b1 x - a1 y + s2 (b1 = 0); s2 = b2 x - a2 y; with u = -s. With b2 = -b0,
-    // b2 x is exactly -(b0 x): the product is reused. The coefficients are read from memory each
-    // time: they are not on the chain from sample to sample, and registers are kept for the states.
-
-    /** The first band-pass section of V::lanes bands from band b on, for one sample x; returns its output. */
+    /** One band-pass section (both of a band's are the same design) of V::lanes bands from band b on,
+        for one sample x; returns its output and updates its states u1, u2.
+        y = b0 x + s1; s1 = b1 x - a1 y + s2 (b1 = 0); s2 = b2 x - a2 y; with u = -s. With b2 = -b0,
+        b2 x is exactly -(b0 x): the product is reused. The coefficients are read from memory each
+        time: they are not on the chain from sample to sample, and registers are kept for the states. */
     template <bool minusB0IsB2>
-    static typename V::Double sectionOne (const KernelState& st, int b, typename V::Double x, typename V::Double& u11,
-                                          typename V::Double& u12) noexcept
+    static typename V::Double bandPassSection (const KernelState& st, int b, typename V::Double x,
+                                               typename V::Double& u1, typename V::Double& u2) noexcept
     {
         const auto b0x = V::mul (V::load (st.bandB0 + b), x);
-        const auto y1 = V::sub (b0x, u11);
-        u11 = V::add (V::mul (V::load (st.bandA1 + b), y1), u12);
-        u12 = minusB0IsB2 ? V::add (V::mul (V::load (st.bandA2 + b), y1), b0x)
-                          : V::sub (V::mul (V::load (st.bandA2 + b), y1), V::mul (V::load (st.bandB2 + b), x));
-        return y1;
-    }
-
-    /** The second section of the same bands, for the first section's output y1; returns its output. */
-    template <bool minusB0IsB2>
-    static typename V::Double sectionTwo (const KernelState& st, int b, typename V::Double y1, typename V::Double& u21,
-                                          typename V::Double& u22) noexcept
-    {
-        const auto b0y1 = V::mul (V::load (st.bandB0 + b), y1);
-        const auto y2 = V::sub (b0y1, u21);
-        u21 = V::add (V::mul (V::load (st.bandA1 + b), y2), u22);
-        u22 = minusB0IsB2 ? V::add (V::mul (V::load (st.bandA2 + b), y2), b0y1)
-                          : V::sub (V::mul (V::load (st.bandA2 + b), y2), V::mul (V::load (st.bandB2 + b), y1));
-        return y2;
+        const auto y = V::sub (b0x, u1);
+        u1 = V::add (V::mul (V::load (st.bandA1 + b), y), u2);
+        u2 = minusB0IsB2 ? V::add (V::mul (V::load (st.bandA2 + b), y), b0x)
+                         : V::sub (V::mul (V::load (st.bandA2 + b), y), V::mul (V::load (st.bandB2 + b), x));
+        return y;
     }
 
     /** The analysis in passes of two samples over all bands, each pass loading and storing the states. */
@@ -233,26 +220,13 @@ template <class V> struct Kernel
     static void bandPassSamples (KernelState& st, int b, const typename V::Double (&x)[samples],
                                  typename V::Double (&y2)[samples]) noexcept
     {
-        const auto b0 = V::load (st.bandB0 + b);
-        const auto b2 = V::load (st.bandB2 + b);
-        const auto a1 = V::load (st.bandA1 + b);
-        const auto a2 = V::load (st.bandA2 + b);
         auto u11 = V::load (st.stage1U1 + b), u12 = V::load (st.stage1U2 + b);
         auto u21 = V::load (st.stage2U1 + b), u22 = V::load (st.stage2U2 + b);
 
         for (int k = 0; k < samples; ++k)
         {
-            // y = b0 x + s1; s1 = b1 x - a1 y + s2 (b1 = 0); s2 = b2 x - a2 y; with u = -s.
-            // With b2 = -b0, b2 x is exactly -(b0 x): the product is reused.
-            const auto b0x = V::mul (b0, x[k]);
-            const auto y1 = V::sub (b0x, u11);
-            u11 = V::add (V::mul (a1, y1), u12);
-            u12 = minusB0IsB2 ? V::add (V::mul (a2, y1), b0x) : V::sub (V::mul (a2, y1), V::mul (b2, x[k]));
-
-            const auto b0y1 = V::mul (b0, y1);
-            y2[k] = V::sub (b0y1, u21);
-            u21 = V::add (V::mul (a1, y2[k]), u22);
-            u22 = minusB0IsB2 ? V::add (V::mul (a2, y2[k]), b0y1) : V::sub (V::mul (a2, y2[k]), V::mul (b2, y1));
+            const auto y1 = bandPassSection<minusB0IsB2> (st, b, x[k], u11, u12);
+            y2[k] = bandPassSection<minusB0IsB2> (st, b, y1, u21, u22);
         }
 
         V::store (st.stage1U1 + b, u11);
@@ -351,34 +325,22 @@ template <class V> struct Kernel
             s2[k] = V::loadQuad (s[k][1]);
         }
 
-        if constexpr (wavefrontInGroups)
+        if (wavefrontInGroups && count - pairSkew >= cascadeGroup)
         {
-            if (count - pairSkew >= cascadeGroup)
+            runPairAsWavefront (c, s1, s2, signal, firstGroupOut, count);
+        }
+        else
+        {
+            for (int n = pairSkew; n < count; ++n)
             {
-                runPairAsWavefront (c, s1, s2, signal, firstGroupOut, count);
-                finishPair (st, pair, s1, s2, signal, firstGroupOut, count);
-                return;
+                auto x = V::combine (V::loadPair (signal[n]), V::loadPair (firstGroupOut[n - pairSkew]));
+                for (int k = 0; k < cascadeGroup; ++k)
+                    x = section (c[k], s1[k], s2[k], x);
+                V::storePair (firstGroupOut[n], V::lowPair (x));
+                V::storePair (signal[n - pairSkew], V::highPair (x));
             }
         }
 
-        for (int n = pairSkew; n < count; ++n)
-        {
-            auto x = V::combine (V::loadPair (signal[n]), V::loadPair (firstGroupOut[n - pairSkew]));
-            for (int k = 0; k < cascadeGroup; ++k)
-                x = section (c[k], s1[k], s2[k], x);
-            V::storePair (firstGroupOut[n], V::lowPair (x));
-            V::storePair (signal[n - pairSkew], V::highPair (x));
-        }
-
-        finishPair (st, pair, s1, s2, signal, firstGroupOut, count);
-    }
-
-    /** Stores a pair's states and runs its second group alone over the last pairSkew samples. */
-    static void finishPair (KernelState& st, int pair, const typename V::Quad (&s1)[cascadeGroup],
-                            const typename V::Quad (&s2)[cascadeGroup], double (&signal)[maxSpan][2],
-                            const double (&firstGroupOut)[maxSpan][2], int count) noexcept
-    {
-        auto* s = st.cutState + pair * cascadeGroup;
         for (int k = 0; k < cascadeGroup; ++k)
         {
             V::storeQuad (s[k][0], s1[k]);

@@ -370,6 +370,12 @@ int runCommand (const juce::StringArray& arguments, const juce::File& workingFol
         return exitSuccess;
     }
 
+    if (parsed.options.showVersion)
+    {
+        out << versionLine();
+        return exitSuccess;
+    }
+
     RenderOutcome outcome;
     const auto failure =
         parsed.options.isDemo() ? runDemo (parsed.options, out, err) : renderFiles (parsed.options, err, outcome);

@@ -124,7 +124,7 @@ juce::String parameterHelpLines()
 
 juce::String checkCombination (const RenderOptions& options)
 {
-    if (options.showHelp)
+    if (options.showHelp || options.showVersion)
         return {};
 
     if (options.isDemo())
@@ -169,6 +169,8 @@ ParsedCommandLine parseCommandLine (const juce::StringArray& arguments, const ju
 
         if (name == "--help" || name == "-h")
             options.showHelp = true;
+        else if (name == "--version")
+            options.showVersion = true;
         else if (name == "--quiet" || name == "-q")
             options.quiet = true;
         else if (name == "--force")
@@ -213,6 +215,8 @@ ParsedCommandLine parseCommandLine (const juce::StringArray& arguments, const ju
     return parsed;
 }
 
+juce::String versionLine() { return juce::String ("gouge-render ") + JucePlugin_VersionString + "\n"; }
+
 juce::String helpText()
 {
     return R"(gouge-render: the Vornik Gouge plug-in, offline. Cuts, band by band, the
@@ -223,6 +227,7 @@ Usage:
   gouge-render --main FILE --sidechain FILE --out FILE [options]
   gouge-render --demo FOLDER [--force] [--quiet] [parameter options]
   gouge-render --help
+  gouge-render --version
 
 Files:
   --main FILE        the track to cut (WAV, AIFF or FLAC; mono or stereo)
@@ -255,6 +260,7 @@ Other:
                      editor.png; then print what the plug-in did to the bass
   --quiet, -q        no progress line on standard error
   --help, -h         this text
+  --version          the version of gouge-render and of the plug-in it runs
 
 Outputs are written to a temporary file beside the target and renamed when
 complete, so a failed run leaves no damaged file behind.

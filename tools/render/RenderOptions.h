@@ -25,6 +25,7 @@ struct ParameterSetting
 struct RenderOptions
 {
     bool showHelp = false;
+    bool showVersion = false;
     bool quiet = false;
     bool force = false;
     bool floatOutput = false;
@@ -60,6 +61,9 @@ ParsedCommandLine parseCommandLine (const juce::StringArray& arguments, const ju
 
 /** The longest pre-roll accepted, in seconds at the main file's rate. */
 inline constexpr double maxPreRollSeconds = 60.0;
+
+/** The line printed by --version: the program and the plug-in's version. */
+juce::String versionLine();
 
 /** The text printed by --help. */
 juce::String helpText();

@@ -116,6 +116,11 @@ TEST_P (Lv2Preset, RestoredInANewInstanceSoundsAsItsValues)
     loadsThePreset.savedState = found->second;
     const auto hosted = runInHost (getBundle(), {rate, varyingBlocks}, loadsThePreset, inputs.bass, &inputs.kicks);
 
+    // The values set on a new processor, as a host sends them. A value equal to its default is set
+    // too; Amount's default is the exception that shows here: a processor holds 60 exactly until a
+    // state restores it, and any saved state (a preset's too) holds 60 as its step grid rounds it,
+    // 60.0000038, one float step above. Such a preset sounds alike within a float's rounding, but
+    // not bit for bit, so the shipped presets all give Amount a value of their own.
     Schedule withValues{rate, varyingBlocks};
     for (const auto& value : preset.values)
         withValues.changes.push_back ({0, {value.parameterId.toStdString(), value.value}});

@@ -10,7 +10,7 @@
 // --benchmark_filter picks some (e.g. 'reference|avx512'). The last lines give each speed-up,
 // from the medians when repeated.
 
-#include "BandEngine.h"
+#include "engine/BandEngine.h"
 #include "FrameReporting.h"
 #include "engine/ReferenceEngine.h"
 #include "engine/TestSignals.h"

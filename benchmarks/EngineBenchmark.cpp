@@ -12,8 +12,8 @@
 
 #include "engine/BandEngine.h"
 #include "FrameReporting.h"
-#include "engine/ReferenceEngine.h"
-#include "engine/TestSignals.h"
+#include "reference/ReferenceEngine.h"
+#include "reference/TestSignals.h"
 
 #include <benchmark/benchmark.h>
 

@@ -8,7 +8,7 @@
 
 #include "engine/BandEngine.h"
 #include "FrameReporting.h"
-#include "engine/TestSignals.h"
+#include "reference/TestSignals.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_audio_processors/juce_audio_processors.h>

@@ -1,5 +1,5 @@
 #include "engine/BandEngine.h"
-#include "TestSignals.h"
+#include "reference/TestSignals.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
 #include "EditorTestSupport.h"
 
 #include "editor/VornikTooltips.h"
+#include "support/SoftwareImage.h"
 
 #include <gtest/gtest.h>
 
@@ -199,10 +200,14 @@ TEST_F (TooltipsTest, ASettingsFileThatCannotBeReadAsAFileMeansEnglish)
         expectLanguage (tipsWindow, 0);
 
         // A click still flips the language, leaves the folder as it is, and does not hold the window
-        // while the replacement is retried (which sleeps 400 ms in all before it gives up).
-        const auto clickStart = juce::Time::getMillisecondCounterHiRes();
+        // while a replacement is retried (which sleeps 400 ms in all before it gives up): no
+        // replacement is tried, so no temporary file comes and goes beside the settings file, and
+        // the settings folder keeps the old modification time given to it here.
+        const auto settingsFolder = file.getParentDirectory();
+        const juce::Time longAgo (2001, 0, 1, 12, 0);
+        ASSERT_TRUE (settingsFolder.setLastModificationTime (longAgo));
         editortest::clickAt (tipsWindow.tips->langSwitch, {20.0f, 8.0f});
-        EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - clickStart, 300.0);
+        EXPECT_EQ (settingsFolder.getLastModificationTime(), longAgo) << "a replacement of the file was tried";
         expectLanguage (tipsWindow, 1);
         EXPECT_TRUE (file.isDirectory());
         EXPECT_TRUE (file.getChildFile ("tooltips=es").existsAsFile());
@@ -250,7 +255,7 @@ TEST_F (TooltipsTest, TheSwitchLightensUnderTheMouseAndMarksTheSelectedHalf)
     auto& langSwitch = tipsWindow.tips->langSwitch;
     // A point of the unselected ES half that no letter reaches.
     const auto backgroundAt = [&langSwitch] {
-        return langSwitch.createComponentSnapshot ({0, 0, 60, 17}, true, 1.0f).getPixelAt (32, 3);
+        return gouge::test::softwareSnapshot (langSwitch, {0, 0, 60, 17}).getPixelAt (32, 3);
     };
 
     editortest::hoverAt (tipsWindow.window, {5.0f, 5.0f});
@@ -260,6 +265,6 @@ TEST_F (TooltipsTest, TheSwitchLightensUnderTheMouseAndMarksTheSelectedHalf)
     EXPECT_EQ (backgroundAt().getARGB(), 0xff2c2e36u);
 
     // The selected EN half carries the accent pill; the ES half does not.
-    const auto image = langSwitch.createComponentSnapshot ({0, 0, 60, 17}, true, 1.0f);
+    const auto image = gouge::test::softwareSnapshot (langSwitch, {0, 0, 60, 17});
     EXPECT_NE (image.getPixelAt (4, 4).getARGB(), image.getPixelAt (33, 4).getARGB());
 }

@@ -1,9 +1,9 @@
-#include "BandKernel.h"
-#include "CpuFeatures.h"
+#include "engine/BandKernel.h"
+#include "engine/CpuFeatures.h"
 
 #if GOUGE_SSE2_KERNEL && GOUGE_TARGET_X86_64
 
-#include "BandKernelX86Pairs.h"
+#include "engine/BandKernelX86Pairs.h"
 
 namespace gouge::kernel
 {

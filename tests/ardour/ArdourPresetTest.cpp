@@ -69,7 +69,7 @@ PresetRun runArdour()
         return run;
     }
 
-    // ARDOUR_FPU_FLAGS: Ardour 7.3 chooses AVX-512 code paths of its own that crash on some CPUs.
+    // ARDOUR_FPU_FLAGS=15 overrides the CPU features Ardour 7.3 detects: on AVX-512 CPUs it crashes in its own code.
     const juce::StringArray command{"/usr/bin/timeout",
                                     juce::String (timeoutSeconds),
                                     "/usr/bin/env",

@@ -10,10 +10,10 @@
 // --benchmark_filter picks some (e.g. 'reference|avx512'). The last lines give each speed-up,
 // from the medians when repeated.
 
-#include "BandEngine.h"
+#include "engine/BandEngine.h"
 #include "FrameReporting.h"
-#include "engine/ReferenceEngine.h"
-#include "engine/TestSignals.h"
+#include "reference/ReferenceEngine.h"
+#include "reference/TestSignals.h"
 
 #include <benchmark/benchmark.h>
 

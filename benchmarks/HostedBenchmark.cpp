@@ -6,9 +6,9 @@
 // The sidechain is noise on both channels, so every cut changes at every control tick; the
 // parameters keep their defaults. The last line gives hosted time / engine time.
 
-#include "BandEngine.h"
+#include "engine/BandEngine.h"
 #include "FrameReporting.h"
-#include "engine/TestSignals.h"
+#include "reference/TestSignals.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_audio_processors/juce_audio_processors.h>

@@ -1,4 +1,4 @@
-#include "TitleImages.h"
+#include "editor/TitleImages.h"
 
 #include <BinaryData.h>
 

@@ -1,6 +1,6 @@
-#include "VornikGougeEditor.h"
+#include "editor/VornikGougeEditor.h"
 
-#include "TipTexts.h"
+#include "editor/TipTexts.h"
 #include "engine/ParameterIds.h"
 #include "engine/ParameterTable.h"
 #include "engine/VornikGougeProcessor.h"

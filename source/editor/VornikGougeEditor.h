@@ -1,7 +1,7 @@
 #pragma once
 
-#include "TitleImages.h"
-#include "VornikTooltips.h"
+#include "editor/TitleImages.h"
+#include "editor/VornikTooltips.h"
 #include "display/GougeSpectrumDisplay.h"
 #include "display/VornikLadderMeter.h"
 #include "display/VornikVuArc.h"

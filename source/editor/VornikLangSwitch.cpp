@@ -1,4 +1,4 @@
-#include "VornikLangSwitch.h"
+#include "editor/VornikLangSwitch.h"
 
 #include "style/Palette.h"
 #include "style/VornikLookAndFeel.h"

@@ -1,6 +1,6 @@
-#include "VornikTooltips.h"
+#include "editor/VornikTooltips.h"
 
-#include "TipTexts.h"
+#include "editor/TipTexts.h"
 
 #include <algorithm>
 #include <string_view>

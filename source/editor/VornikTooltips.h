@@ -1,7 +1,7 @@
 #pragma once
 
-#include "TipEntry.h"
-#include "VornikLangSwitch.h"
+#include "editor/TipEntry.h"
+#include "editor/VornikLangSwitch.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

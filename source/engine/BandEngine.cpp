@@ -1,5 +1,5 @@
-#include "BandEngine.h"
-#include "CpuFeatures.h"
+#include "engine/BandEngine.h"
+#include "engine/CpuFeatures.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "BandGrid.h"
-#include "BandKernelState.h"
-#include "Biquad.h"
-#include "DspConstants.h"
-#include "EngineSettings.h"
+#include "engine/BandGrid.h"
+#include "engine/BandKernelState.h"
+#include "engine/Biquad.h"
+#include "engine/DspConstants.h"
+#include "engine/EngineSettings.h"
 
 #include <cstdint>
 

@@ -11,7 +11,7 @@
 // Only IEEE additions, subtractions, multiplications and conversions are used, in the
 // order of the plain formulas, so every instruction set gives the same bits.
 
-#include "BandKernelState.h"
+#include "engine/BandKernelState.h"
 
 #include <algorithm>
 

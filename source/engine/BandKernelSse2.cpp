@@ -1,9 +1,9 @@
-#include "BandKernel.h"
-#include "CpuFeatures.h"
+#include "engine/BandKernel.h"
+#include "engine/CpuFeatures.h"
 
 #if GOUGE_SSE2_KERNEL && GOUGE_TARGET_X86_64
 
-#include "BandKernelX86Ops.h"
+#include "engine/BandKernelX86Ops.h"
 
 namespace gouge::kernel
 {

@@ -1,5 +1,5 @@
-#include "Biquad.h"
-#include "DspConstants.h"
+#include "engine/Biquad.h"
+#include "engine/DspConstants.h"
 
 #include <algorithm>
 #include <cmath>

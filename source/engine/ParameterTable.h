@@ -1,7 +1,7 @@
 #pragma once
 
-#include "EngineSettings.h"
-#include "ParameterIds.h"
+#include "engine/EngineSettings.h"
+#include "engine/ParameterIds.h"
 
 #include <array>
 #include <cstddef>

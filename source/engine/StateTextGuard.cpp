@@ -1,4 +1,4 @@
-#include "StateTextGuard.h"
+#include "engine/StateTextGuard.h"
 
 #include <juce_core/juce_core.h>
 

@@ -1,8 +1,8 @@
-#include "VornikGougeProcessor.h"
+#include "engine/VornikGougeProcessor.h"
 
-#include "ParameterIds.h"
-#include "ParameterTable.h"
-#include "StateTextGuard.h"
+#include "engine/ParameterIds.h"
+#include "engine/ParameterTable.h"
+#include "engine/StateTextGuard.h"
 #include "editor/VornikGougeEditor.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "BandEngine.h"
-#include "ParameterTable.h"
-#include "PeakHold.h"
+#include "engine/BandEngine.h"
+#include "engine/ParameterTable.h"
+#include "engine/PeakHold.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "style/Palette.h"
+#include "support/SoftwareImage.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -12,7 +13,7 @@ namespace displaytest
 inline juce::Image render (juce::Component& component, int width, int height)
 {
     component.setSize (width, height);
-    juce::Image image (juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
+    auto image = gouge::test::softwareImage (width, height);
     juce::Graphics g (image);
     component.paintEntireComponent (g, false);
     return image;

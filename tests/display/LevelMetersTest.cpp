@@ -282,7 +282,7 @@ namespace
 /** The arc drawn straight through Graphics, stroking its face's edge and its arcs on every paint. */
 juce::Image paintArcDirectly (float levelDb, int width, int height)
 {
-    juce::Image image (juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
+    auto image = gouge::test::softwareImage (width, height);
     juce::Graphics g (image);
     const auto bounds = juce::Rectangle<float> ((float)width, (float)height);
 

@@ -165,7 +165,7 @@ TEST (SpectrumDisplayLayout, ATagsTextShapedOnceIsTheLineDrawTextLaysOutInItsPil
             // And the glyphs themselves: the two lines draw the same pixels.
             const auto draw = [pillWidth] (const juce::GlyphArrangement& line)
             {
-                juce::Image image (juce::Image::ARGB, (int)pillWidth + 4, 24, true, juce::SoftwareImageType());
+                auto image = gouge::test::softwareImage ((int)pillWidth + 4, 24);
                 juce::Graphics g (image);
                 g.setColour (juce::Colours::white);
                 line.draw (g, juce::AffineTransform::translation (2.0f, 18.0f));

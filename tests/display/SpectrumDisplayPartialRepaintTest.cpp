@@ -152,7 +152,7 @@ TEST (SpectrumDisplayPartialRepaint, TheBackgroundPaintedInPiecesMatchesTheBackg
     display.labelFont = juce::Font (juce::FontOptions (13.0f));
     apply (display, liveValues (0.3f));
     const auto full = displaytest::render (display, displayWidth, displayHeight);
-    const auto blank = juce::Image (juce::Image::ARGB, displayWidth, displayHeight, true, juce::SoftwareImageType());
+    const auto blank = gouge::test::softwareImage (displayWidth, displayHeight);
 
     const juce::Rectangle<int> clips[] = {{6, 0, displayWidth - 12, displayHeight}, // a band from top to bottom
                                           {0, 6, displayWidth, displayHeight - 12}, // a band from side to side

@@ -1,5 +1,6 @@
 #include "EditorTestAccess.h"
 #include "EditorTestSupport.h"
+#include "support/SoftwareImage.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,7 @@ protected:
     /** What paint draws, on a transparent image of the editor's size. */
     juce::Image paintOnce()
     {
-        juce::Image image (juce::Image::ARGB, editor->getWidth(), editor->getHeight(), true);
+        auto image = gouge::test::softwareImage (editor->getWidth(), editor->getHeight());
         juce::Graphics g (image);
         editor->paint (g);
         return image;
@@ -24,7 +25,7 @@ protected:
     /** What the window's own drawing functions draw, without the cache. */
     juce::Image paintDirectly()
     {
-        juce::Image image (juce::Image::ARGB, editor->getWidth(), editor->getHeight(), true);
+        auto image = gouge::test::softwareImage (editor->getWidth(), editor->getHeight());
         juce::Graphics g (image);
         Access::paintBackground (*editor, g);
         return image;
@@ -109,14 +110,14 @@ TEST_F (EditorPaintTest, UnderAPartialClipTheWindowMatchesDirectDrawingThere)
 
     const auto clippedTo = [&clip, this] (const juce::Image& whole)
     {
-        juce::Image image (juce::Image::ARGB, editor->getWidth(), editor->getHeight(), true);
+        auto image = gouge::test::softwareImage (editor->getWidth(), editor->getHeight());
         juce::Graphics g (image);
         g.reduceClipRegion (clip);
         g.drawImageAt (whole, 0, 0);
         return image;
     };
 
-    juce::Image partial (juce::Image::ARGB, editor->getWidth(), editor->getHeight(), true);
+    auto partial = gouge::test::softwareImage (editor->getWidth(), editor->getHeight());
     {
         juce::Graphics g (partial);
         g.reduceClipRegion (clip);

@@ -1,6 +1,7 @@
 #include "EditorTestSupport.h"
 
 #include "editor/VornikTooltips.h"
+#include "support/SoftwareImage.h"
 
 #include <gtest/gtest.h>
 
@@ -250,7 +251,7 @@ TEST_F (TooltipsTest, TheSwitchLightensUnderTheMouseAndMarksTheSelectedHalf)
     auto& langSwitch = tipsWindow.tips->langSwitch;
     // A point of the unselected ES half that no letter reaches.
     const auto backgroundAt = [&langSwitch] {
-        return langSwitch.createComponentSnapshot ({0, 0, 60, 17}, true, 1.0f).getPixelAt (32, 3);
+        return gouge::test::softwareSnapshot (langSwitch, {0, 0, 60, 17}).getPixelAt (32, 3);
     };
 
     editortest::hoverAt (tipsWindow.window, {5.0f, 5.0f});
@@ -260,6 +261,6 @@ TEST_F (TooltipsTest, TheSwitchLightensUnderTheMouseAndMarksTheSelectedHalf)
     EXPECT_EQ (backgroundAt().getARGB(), 0xff2c2e36u);
 
     // The selected EN half carries the accent pill; the ES half does not.
-    const auto image = langSwitch.createComponentSnapshot ({0, 0, 60, 17}, true, 1.0f);
+    const auto image = gouge::test::softwareSnapshot (langSwitch, {0, 0, 60, 17});
     EXPECT_NE (image.getPixelAt (4, 4).getARGB(), image.getPixelAt (33, 4).getARGB());
 }

@@ -1,4 +1,4 @@
-#include "BandEngine.h"
+#include "engine/BandEngine.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,9 @@
-#include "BandEngine.h"
-#include "CpuFeatures.h"
-#include "ReferenceEngine.h"
 #include "ScopedFlushDenormals.h"
-#include "TestSignals.h"
+
+#include "engine/BandEngine.h"
+#include "engine/CpuFeatures.h"
+#include "reference/ReferenceEngine.h"
+#include "reference/TestSignals.h"
 
 #include <gtest/gtest.h>
 

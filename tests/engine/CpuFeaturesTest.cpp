@@ -1,5 +1,5 @@
-#include "CpuFeatures.h"
-#include "BandEngine.h"
+#include "engine/CpuFeatures.h"
+#include "engine/BandEngine.h"
 
 #include <gtest/gtest.h>
 

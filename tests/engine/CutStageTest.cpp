@@ -1,6 +1,6 @@
-#include "BandEngine.h"
-#include "ReferenceEngine.h"
-#include "TestSignals.h"
+#include "engine/BandEngine.h"
+#include "reference/ReferenceEngine.h"
+#include "reference/TestSignals.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "BandEngine.h"
-#include "TestSignals.h"
+#include "engine/BandEngine.h"
+#include "reference/TestSignals.h"
 
 #include <gtest/gtest.h>
 

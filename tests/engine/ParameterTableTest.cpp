@@ -1,4 +1,4 @@
-#include "ParameterTable.h"
+#include "engine/ParameterTable.h"
 
 #include <gtest/gtest.h>
 

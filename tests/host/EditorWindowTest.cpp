@@ -6,6 +6,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "support/RealTimeAudioThread.h"
+#include "support/SoftwareImage.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -76,7 +77,7 @@ public:
             return (juce::uint8) (((pixel & mask) >> shift) * 255 / (mask >> shift));
         };
 
-        juce::Image image (juce::Image::RGB, area.getWidth(), area.getHeight(), true);
+        auto image = gouge::test::softwareImage (area.getWidth(), area.getHeight(), juce::Image::RGB);
         {
             juce::Image::BitmapData data (image, juce::Image::BitmapData::writeOnly);
             for (int y = 0; y < area.getHeight(); ++y)

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <string>
 
 namespace gouge::render
 {
@@ -70,32 +72,52 @@ TEST (SidechainResampling, GoingDownRemovesWhatTheNewRateCannotHold)
     EXPECT_LT (rms (output, 200), 0.001);
 }
 
-TEST (SidechainFit, ShorterSidechainContinuesAsSilenceAndMonoFillsBothChannels)
+/** A sidechain file against the main file it is fitted to. */
+struct FitCase
 {
+    const char* name;
+    int sidechainChannels;
+    int sidechainLength;
+    double sidechainRate;
+    double mainRate;
+    int mainLength;
+};
+
+class SidechainFit : public ::testing::TestWithParam<FitCase>
+{
+};
+
+TEST_P (SidechainFit, TakesTheMainLengthOnTwoChannels)
+{
+    const auto& c = GetParam();
     LoadedAudio sidechain;
-    sidechain.sampleRate = 48000.0;
-    sidechain.samples = test::makeKicks (1, 1000, 48000.0);
+    sidechain.sampleRate = c.sidechainRate;
+    sidechain.samples = test::makeKicks (c.sidechainChannels, c.sidechainLength, c.sidechainRate);
 
-    const auto fitted = fitSidechain (sidechain, 48000.0, 3000);
+    const auto fitted = fitSidechain (sidechain, c.mainRate, c.mainLength);
     ASSERT_EQ (fitted.getNumChannels(), 2);
-    ASSERT_EQ (fitted.getNumSamples(), 3000);
+    ASSERT_EQ (fitted.getNumSamples(), c.mainLength);
 
+    // Where the sidechain runs out, at the main file's rate.
+    const auto sidechainEnd = (int)std::ceil (c.sidechainLength * c.mainRate / c.sidechainRate);
     for (int channel = 0; channel < 2; ++channel)
     {
-        for (int i = 0; i < 1000; ++i)
-            ASSERT_EQ (fitted.getSample (channel, i), sidechain.samples.getSample (0, i)) << channel << " " << i;
-        EXPECT_EQ (fitted.getMagnitude (channel, 1000, 2000), 0.0f);
+        // At the same rate the samples pass unchanged; a mono sidechain fills both channels.
+        if (c.sidechainRate == c.mainRate)
+            for (int i = 0; i < c.sidechainLength; ++i)
+                ASSERT_EQ (fitted.getSample (channel, i),
+                           sidechain.samples.getSample (std::min (channel, c.sidechainChannels - 1), i))
+                    << channel << " " << i;
+
+        if (sidechainEnd < c.mainLength) // a shorter sidechain continues as silence
+            EXPECT_EQ (fitted.getMagnitude (channel, sidechainEnd, c.mainLength - sidechainEnd), 0.0f) << channel;
+        else // a longer one is cut to the main length, and sounds up to its end
+            EXPECT_GT (fitted.getMagnitude (channel, c.mainLength - 1000, 1000), 0.0f) << channel;
     }
 }
 
-TEST (SidechainFit, LongerSidechainIsCutToTheMainLength)
-{
-    LoadedAudio sidechain;
-    sidechain.sampleRate = 44100.0;
-    sidechain.samples = test::makeKicks (2, 44100, 44100.0);
-
-    const auto fitted = fitSidechain (sidechain, 48000.0, 24000);
-    EXPECT_EQ (fitted.getNumSamples(), 24000);
-    EXPECT_GT (fitted.getMagnitude (0, 23000, 1000), 0.0f);
-}
+INSTANTIATE_TEST_SUITE_P (Cases, SidechainFit,
+                          ::testing::Values (FitCase{"MonoAndShorterAtTheMainRate", 1, 1000, 48000.0, 48000.0, 3000},
+                                             FitCase{"StereoAndLongerAtAnotherRate", 2, 44100, 44100.0, 48000.0, 24000}),
+                          [] (const auto& info) { return std::string (info.param.name); });
 } // namespace gouge::render

@@ -1,9 +1,7 @@
 // Automation from both sides at once: the audio thread moves up to ten parameters every 32
 // samples while the message thread sets values; and every parameter swept end to end.
 #include "BackgroundLoop.h"
-#include "CheckedProcess.h"
-#include "HostedPlugin.h"
-#include "PluginState.h"
+#include "HostedPluginTest.h"
 
 #include <gtest/gtest.h>
 
@@ -14,32 +12,10 @@ namespace
 {
 using namespace gouge::stress;
 
-class AutomationFixture : public ::testing::Test
+class AutomationFixture : public HostedPluginTest
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE (plugin.isLoaded()) << plugin.getLoadError();
-        ASSERT_TRUE (plugin.setSidechainEnabled (true));
-        indices = findPluginParameters (plugin.get());
-        for (size_t i = 0; i < indices.size(); ++i)
-            ASSERT_GE (indices[i], 0) << pluginParameters[i].name;
-        plugin.get().prepareToPlay (sampleRate, 32);
-    }
-
-    // One 32-sample block of the stress signals, checked.
-    bool processBlockOf32 (const std::string& context)
-    {
-        fillInputs (block, 32, sampleRate, samplesDone, true);
-        samplesDone += 32;
-        return processChecked (plugin, block, context);
-    }
-
-    static constexpr double sampleRate = 48000.0;
-    HostedPlugin plugin;
-    ParameterIndices indices{};
-    juce::AudioBuffer<float> block{4, 32};
-    std::int64_t samplesDone = 0;
+    void SetUp() override { setUpWithParameters (48000.0, 32); } // automation every 32 samples
 };
 
 using StressAutomation = AutomationFixture;
@@ -58,7 +34,7 @@ TEST_F (StressThreadsAutomation, AutomationOnTheAudioThreadWhileTheMessageThread
             for (int i = 0; i < count; ++i)
                 plugin.setParameter (indices[(size_t)std::uniform_int_distribution<int> (0, (int)indices.size() - 1) (random)],
                                      std::uniform_real_distribution<float> (0.0f, 1.0f) (random));
-            if (! processBlockOf32 ("automated block"))
+            if (! processNextBlock (plugin, "automated block"))
                 failed.store (true);
         });
 
@@ -98,8 +74,8 @@ TEST_F (StressAutomation, EveryParameterSweptAcrossItsFullRange)
         {
             const float value = (float)step / (float)steps;
             plugin.setParameter (indices[p], value);
-            ASSERT_TRUE (processBlockOf32 (std::string (parameter.id) + " at " + std::to_string (value)));
-            ASSERT_TRUE (processBlockOf32 (std::string (parameter.id) + " held at " + std::to_string (value)));
+            ASSERT_TRUE (processNextBlock (plugin, std::string (parameter.id) + " at " + std::to_string (value)));
+            ASSERT_TRUE (processNextBlock (plugin, std::string (parameter.id) + " held at " + std::to_string (value)));
 
             // The ends of the host's range are the ends of the parameter's own range.
             if (step == 0 || step == steps)

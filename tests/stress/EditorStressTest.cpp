@@ -1,8 +1,7 @@
 // The plug-in's editor as a host opens it: in a real window, over and over while audio runs,
 // before prepare, after a prepare with no rate and no block, and resized past its limits.
 #include "BackgroundLoop.h"
-#include "CheckedProcess.h"
-#include "HostedPlugin.h"
+#include "HostedPluginTest.h"
 
 #include <gtest/gtest.h>
 
@@ -13,15 +12,9 @@ namespace
 {
 using namespace gouge::stress;
 
-class EditorFixture : public ::testing::Test
+class EditorFixture : public HostedPluginTest
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE (plugin.isLoaded()) << plugin.getLoadError();
-        ASSERT_TRUE (plugin.setSidechainEnabled (true));
-    }
-
     // The host's window around the plug-in's view, on the desktop and painted.
     std::unique_ptr<juce::AudioProcessorEditor> openEditor (int dispatchMs = 5)
     {
@@ -36,8 +29,6 @@ protected:
     }
 
     static void pump (int milliseconds) { juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds); }
-
-    HostedPlugin plugin;
 };
 
 using StressEditor = EditorFixture;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ParameterTable.h"
+#include "engine/ParameterTable.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

@@ -1,7 +1,6 @@
 // Sample rates from none at all to 384 kHz, block sizes from 1 to 8192, blocks that vary or
 // exceed the announced size, and every order of prepare, process and release a host may use.
-#include "CheckedProcess.h"
-#include "HostedPlugin.h"
+#include "HostedPluginTest.h"
 #include "StreamRenderer.h"
 
 #include <gtest/gtest.h>
@@ -13,21 +12,13 @@ namespace
 {
 using namespace gouge::stress;
 
-class StressRates : public ::testing::Test
+class StressRates : public HostedPluginTest
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE (plugin.isLoaded()) << plugin.getLoadError();
-        ASSERT_TRUE (plugin.setSidechainEnabled (true));
-    }
-
     static std::function<int()> fixedBlocks (int size)
     {
         return [size] { return size; };
     }
-
-    HostedPlugin plugin;
 };
 
 TEST_F (StressRates, EveryRateWithEveryBlockSize)

@@ -1,9 +1,7 @@
 // State blocks under stress: round trips through randomised values, a restore from a background
 // thread while the editor opens, and states taken from an instance while it processes.
 #include "BackgroundLoop.h"
-#include "CheckedProcess.h"
-#include "HostedPlugin.h"
-#include "PluginState.h"
+#include "HostedPluginTest.h"
 
 #include <gtest/gtest.h>
 
@@ -16,31 +14,15 @@ namespace
 {
 using namespace gouge::stress;
 
-class StateFixture : public ::testing::Test
+class StateFixture : public HostedPluginTest
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE (plugin.isLoaded()) << plugin.getLoadError();
-        ASSERT_TRUE (plugin.setSidechainEnabled (true));
-        indices = findPluginParameters (plugin.get());
-        for (size_t i = 0; i < indices.size(); ++i)
-            ASSERT_GE (indices[i], 0) << pluginParameters[i].name;
-        plugin.get().prepareToPlay (48000.0, 256);
-    }
+    void SetUp() override { setUpWithParameters (48000.0, 256); }
 
     void randomise (HostedPlugin& target, std::mt19937& random)
     {
         for (const int index : indices)
             target.setParameter (index, std::uniform_real_distribution<float> (0.0f, 1.0f) (random));
-    }
-
-    // Hands pending parameter changes to the plug-in the way a host does: with a block.
-    bool processOneBlock (HostedPlugin& target, const std::string& context)
-    {
-        fillInputs (block, 256, 48000.0, samplesDone, true);
-        samplesDone += 256;
-        return processChecked (target, block, context);
     }
 
     static void expectCompleteAndInRange (const std::map<juce::String, float>& values, const std::string& context)
@@ -54,10 +36,6 @@ protected:
         }
     }
 
-    HostedPlugin plugin;
-    ParameterIndices indices{};
-    juce::AudioBuffer<float> block{4, 256};
-    std::int64_t samplesDone = 0;
 };
 
 using StressState = StateFixture;
@@ -70,17 +48,17 @@ TEST_F (StressState, SaveRandomiseRestoreGivesBackEveryParameter)
     for (int round = 0; round < rounds; ++round)
     {
         randomise (plugin, random);
-        ASSERT_TRUE (processOneBlock (plugin, "after randomising"));
+        ASSERT_TRUE (processNextBlock (plugin, "after randomising"));
         const auto saved = plugin.saveState();
         const auto savedValues = parameterValuesInHostState (saved);
         expectCompleteAndInRange (savedValues, "saved");
 
         randomise (plugin, random);
-        ASSERT_TRUE (processOneBlock (plugin, "after randomising again"));
+        ASSERT_TRUE (processNextBlock (plugin, "after randomising again"));
         ASSERT_NE (parameterValuesInHostState (plugin.saveState()), savedValues) << "randomising changed nothing";
 
         plugin.get().setStateInformation (saved.getData(), (int)saved.getSize());
-        ASSERT_TRUE (processOneBlock (plugin, "after restoring"));
+        ASSERT_TRUE (processNextBlock (plugin, "after restoring"));
 
         const auto restoredValues = parameterValuesInHostState (plugin.saveState());
         for (const auto& parameter : pluginParameters)
@@ -96,7 +74,7 @@ TEST_F (StressThreadsState, StateSetFromABackgroundThreadWhileTheEditorOpens)
     for (int i = 0; i < 4; ++i)
     {
         randomise (plugin, random);
-        ASSERT_TRUE (processOneBlock (plugin, "preparing states"));
+        ASSERT_TRUE (processNextBlock (plugin, "preparing states"));
         states.push_back (plugin.saveState());
     }
 
@@ -104,7 +82,7 @@ TEST_F (StressThreadsState, StateSetFromABackgroundThreadWhileTheEditorOpens)
     BackgroundLoop audio (
         [&]
         {
-            if (! audioFailed.load() && ! processOneBlock (plugin, "audio while states and editors come and go"))
+            if (! audioFailed.load() && ! processNextBlock (plugin, "audio while states and editors come and go"))
                 audioFailed.store (true);
             std::this_thread::yield();
         });
@@ -143,7 +121,7 @@ TEST_F (StressThreadsState, StateSetFromABackgroundThreadWhileTheEditorOpens)
     EXPECT_FALSE (audioFailed.load());
 
     // The last state set is the one the plug-in holds.
-    ASSERT_TRUE (processOneBlock (plugin, "after the restores"));
+    ASSERT_TRUE (processNextBlock (plugin, "after the restores"));
     EXPECT_EQ (parameterValuesInHostState (plugin.saveState()),
                parameterValuesInHostState (states[(size_t)(totalRestores - 1) % states.size()]));
     std::cout << "[ state ] " << totalRestores << " background restores while " << editorsOpened << " editors opened\n";
@@ -180,7 +158,7 @@ TEST_F (StressThreadsState, StatesTakenFromAnotherInstanceWhileItProcesses)
         expectCompleteAndInRange (values, "state taken while processing");
 
         plugin.get().setStateInformation (state.getData(), (int)state.getSize());
-        ASSERT_TRUE (processOneBlock (plugin, "after taking the state"));
+        ASSERT_TRUE (processNextBlock (plugin, "after taking the state"));
         EXPECT_EQ (parameterValuesInHostState (plugin.saveState()), values) << "transfer " << i;
         juce::MessageManager::getInstance()->runDispatchLoopUntil (2);
     }

@@ -97,21 +97,45 @@ private:
 class ButtonAndComboDrawing : public ::testing::Test
 {
 protected:
+    /** A toggle of the bypass switch's width painted over the background, with the times
+        (JUCE's high-resolution millisecond counter) just before and after its painting. */
+    struct PaintedToggle
+    {
+        juce::Image image;
+        double paintStartMs = 0.0, paintEndMs = 0.0;
+    };
+
+    PaintedToggle paintToggle (const juce::String& ownText, bool on, int height)
+    {
+        juce::ToggleButton toggle (ownText); // its own text is not shown
+        toggle.setLookAndFeel (&lookAndFeel);
+        toggle.setSize (toggleWidth, height);
+        toggle.setToggleState (on, juce::dontSendNotification);
+
+        PaintedToggle painted;
+        painted.paintStartMs = juce::Time::getMillisecondCounterHiRes();
+        painted.image = paintOverBackground (toggle);
+        painted.paintEndMs = juce::Time::getMillisecondCounterHiRes();
+        toggle.setLookAndFeel (nullptr);
+        return painted;
+    }
+
+    /** The look and feel's combo box drawn over black, the way the box itself would ask. */
+    juce::Image drawCombo (juce::ComboBox& box, int width, int height)
+    {
+        auto image = styletest::filledImage (width, height, juce::Colours::black);
+        juce::Graphics g (image);
+        lookAndFeel.drawComboBox (g, width, height, false, 0, 0, 0, 0, box);
+        return image;
+    }
+
     VornikLookAndFeel lookAndFeel { styletest::editorAccents };
 };
 } // namespace
 
 TEST_F (ButtonAndComboDrawing, ToggleOffShowsRecInTextBesideAPulsingAlertLight)
 {
-    juce::ToggleButton toggle ("Bypass"); // its own text is not shown
-    toggle.setLookAndFeel (&lookAndFeel);
-    toggle.setSize (toggleWidth, toggleHeight);
-    toggle.setToggleState (false, juce::dontSendNotification);
-
-    const auto before = juce::Time::getMillisecondCounterHiRes();
-    const auto image = paintOverBackground (toggle);
-    const auto after = juce::Time::getMillisecondCounterHiRes();
-    toggle.setLookAndFeel (nullptr);
+    const auto [image, before, after] = paintToggle ("Bypass", false, toggleHeight);
     styletest::savePng (image, "toggle-rec");
 
     // The light's alpha, read back from the red channel, is the pulse at the time of painting.
@@ -150,13 +174,7 @@ TEST_F (ButtonAndComboDrawing, ToggleOffShowsRecInTextBesideAPulsingAlertLight)
 
 TEST_F (ButtonAndComboDrawing, ToggleOnShowsBypassInTextDimBesideAnOpaqueTextDimLight)
 {
-    juce::ToggleButton toggle ("Processing"); // its own text is not shown
-    toggle.setLookAndFeel (&lookAndFeel);
-    toggle.setSize (toggleWidth, toggleHeight);
-    toggle.setToggleState (true, juce::dontSendNotification);
-
-    const auto image = paintOverBackground (toggle);
-    toggle.setLookAndFeel (nullptr);
+    const auto image = paintToggle ("Processing", true, toggleHeight).image;
     styletest::savePng (image, "toggle-bypass");
 
     for (const auto pixel : { juce::Point<int> (15, 15), juce::Point<int> (8, 15), juce::Point<int> (15, 22) })
@@ -174,13 +192,7 @@ TEST_F (ButtonAndComboDrawing, ToggleOnShowsBypassInTextDimBesideAnOpaqueTextDim
 
 TEST_F (ButtonAndComboDrawing, ToggleTooLowForItsMarginsHasNoLight)
 {
-    juce::ToggleButton toggle;
-    toggle.setLookAndFeel (&lookAndFeel);
-    toggle.setSize (toggleWidth, 9);
-    toggle.setToggleState (true, juce::dontSendNotification);
-
-    const auto image = paintOverBackground (toggle);
-    toggle.setLookAndFeel (nullptr);
+    const auto image = paintToggle ({}, true, 9).image;
 
     for (int y = 0; y < image.getHeight(); ++y)
         for (int x = 0; x < 9; ++x)
@@ -261,10 +273,7 @@ TEST_F (ButtonAndComboDrawing, ComboBoxIsAPanelWithAnAccentArrowAtItsRightEnd)
 {
     juce::ComboBox box;
     box.setSize (120, 24);
-
-    auto image = styletest::filledImage (120, 24, juce::Colours::black);
-    juce::Graphics g (image);
-    lookAndFeel.drawComboBox (g, 120, 24, false, 0, 0, 0, 0, box);
+    const auto image = drawCombo (box, 120, 24);
     styletest::savePng (image, "combo");
 
     // Panel fill, textDim outline while the mouse is elsewhere.
@@ -288,10 +297,7 @@ TEST_F (ButtonAndComboDrawing, NarrowComboBoxCentresItsArrowInTheWholeWidth)
 {
     juce::ComboBox box;
     box.setSize (12, 24);
-
-    auto image = styletest::filledImage (12, 24, juce::Colours::black);
-    juce::Graphics g (image);
-    lookAndFeel.drawComboBox (g, 12, 24, false, 0, 0, 0, 0, box);
+    const auto image = drawCombo (box, 12, 24);
     styletest::savePng (image, "combo-narrow");
 
     EXPECT_TRUE (styletest::colourNear (image.getPixelAt (5, 11), Palette::accent, 1));
@@ -315,13 +321,7 @@ TEST_F (ButtonAndComboDrawing, HoverTurnsTheComboOutlineAndTheFaderCapToAccentMi
     fader.setRange (-24.0, 12.0);
     fader.setSize (40, 300);
 
-    const auto drawCombo = [&]
-    {
-        auto image = styletest::filledImage (120, 24, juce::Colours::black);
-        juce::Graphics g (image);
-        lookAndFeel.drawComboBox (g, 120, 24, false, 0, 0, 0, 0, box);
-        return image.getPixelAt (0, 12);
-    };
+    const auto comboOutline = [&] { return drawCombo (box, 120, 24).getPixelAt (0, 12); };
     const auto drawCapBottom = [&]
     {
         auto image = styletest::filledImage (40, 300, juce::Colours::black);
@@ -334,15 +334,15 @@ TEST_F (ButtonAndComboDrawing, HoverTurnsTheComboOutlineAndTheFaderCapToAccentMi
         OnScreen shown (box);
         shown.movePointerTo ({ 110, 12 }); // over the arrow, where no child covers the box
         ASSERT_TRUE (box.isMouseOver (false));
-        EXPECT_TRUE (styletest::colourNear (drawCombo(), Palette::accentMid, 1));
+        EXPECT_TRUE (styletest::colourNear (comboOutline(), Palette::accentMid, 1));
 
         // Over the text the box's own label is under the pointer, and hover counts without children.
         shown.movePointerTo ({ 40, 12 });
-        EXPECT_TRUE (styletest::colourNear (drawCombo(), Palette::textDim, 1));
+        EXPECT_TRUE (styletest::colourNear (comboOutline(), Palette::textDim, 1));
 
         shown.movePointerAway();
         ASSERT_FALSE (box.isMouseOver (false));
-        EXPECT_TRUE (styletest::colourNear (drawCombo(), Palette::textDim, 1));
+        EXPECT_TRUE (styletest::colourNear (comboOutline(), Palette::textDim, 1));
     }
     {
         OnScreen shown (fader);

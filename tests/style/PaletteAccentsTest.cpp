@@ -3,6 +3,10 @@
 #include "style/StyleTestSupport.h"
 #include "style/VornikLookAndFeel.h"
 
+#include <tuple>
+#include <utility>
+#include <vector>
+
 namespace
 {
 const AccentColours otherAccents { juce::Colour (0xff10ff20), juce::Colour (0xff2030ff), juce::Colour (0xffff4050) };
@@ -32,12 +36,14 @@ TEST (PaletteAccentsDeathTest, InitialValuesHoldBeforeAnyLookAndFeel)
 
 TEST (PaletteAccents, FixedColoursHaveTheirValues)
 {
-    EXPECT_EQ (Palette::background.getARGB(), 0xff06070du);
-    EXPECT_EQ (Palette::panel.getARGB(), 0xff0d0f18u);
-    EXPECT_EQ (Palette::track.getARGB(), 0xff11131au);
-    EXPECT_EQ (Palette::textDim.getARGB(), 0xff7a87a3u);
-    EXPECT_EQ (Palette::text.getARGB(), 0xffc9d2e0u);
-    EXPECT_EQ (Palette::alert.getARGB(), 0xffff5a36u);
+    const std::tuple<const char*, juce::Colour, juce::uint32> colours[] {
+        { "background", Palette::background, 0xff06070du }, { "panel", Palette::panel, 0xff0d0f18u },
+        { "track", Palette::track, 0xff11131au },           { "textDim", Palette::textDim, 0xff7a87a3u },
+        { "text", Palette::text, 0xffc9d2e0u },             { "alert", Palette::alert, 0xffff5a36u },
+    };
+
+    for (const auto& [name, colour, argb] : colours)
+        EXPECT_EQ (colour.getARGB(), argb) << name;
 }
 
 TEST (PaletteAccents, EditorsLookAndFeelSetsItsAccentsAndLeavesThemSet)
@@ -69,27 +75,25 @@ TEST (PaletteAccents, ColourIdTableKeepsTheAccentItReadAtItsConstruction)
     // ...but the first one's colour-ID table still holds the deep accent it read.
     EXPECT_EQ (first.findColour (juce::PopupMenu::highlightedBackgroundColourId), styletest::editorAccents.deep);
 
-    const std::pair<int, juce::Colour> table[] {
-        { juce::ResizableWindow::backgroundColourId, Palette::background },
-        { juce::Label::textColourId, Palette::text },
-        { juce::ComboBox::backgroundColourId, Palette::panel },
-        { juce::ComboBox::textColourId, Palette::text },
-        { juce::ComboBox::outlineColourId, Palette::textDim },
-        { juce::PopupMenu::backgroundColourId, Palette::panel },
-        { juce::PopupMenu::textColourId, Palette::text },
-        { juce::Slider::textBoxTextColourId, Palette::text },
-        { juce::Slider::textBoxBackgroundColourId, Palette::panel },
-        { juce::Slider::textBoxOutlineColourId, Palette::textDim },
-        { juce::TextButton::textColourOffId, Palette::text },
-        { juce::TextButton::textColourOnId, Palette::background },
+    // Each fixed colour and the colour IDs the table gives it.
+    const std::pair<juce::Colour, std::vector<int>> table[] {
+        { Palette::background, { juce::ResizableWindow::backgroundColourId, juce::TextButton::textColourOnId } },
+        { Palette::text,
+          { juce::Label::textColourId, juce::ComboBox::textColourId, juce::PopupMenu::textColourId,
+            juce::Slider::textBoxTextColourId, juce::TextButton::textColourOffId } },
+        { Palette::panel,
+          { juce::ComboBox::backgroundColourId, juce::PopupMenu::backgroundColourId,
+            juce::Slider::textBoxBackgroundColourId } },
+        { Palette::textDim, { juce::ComboBox::outlineColourId, juce::Slider::textBoxOutlineColourId } },
     };
 
-    for (const auto& [colourId, colour] : table)
-    {
-        SCOPED_TRACE (juce::String::toHexString (colourId).toStdString());
-        EXPECT_EQ (first.findColour (colourId), colour);
-        EXPECT_EQ (second.findColour (colourId), colour);
-    }
+    for (const auto& [colour, colourIds] : table)
+        for (const auto colourId : colourIds)
+        {
+            SCOPED_TRACE (juce::String::toHexString (colourId).toStdString());
+            EXPECT_EQ (first.findColour (colourId), colour);
+            EXPECT_EQ (second.findColour (colourId), colour);
+        }
 }
 
 TEST (PaletteAccents, ColourIdsTheTableLeavesKeepTheDarkScheme)

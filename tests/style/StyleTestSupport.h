@@ -4,6 +4,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "style/Palette.h"
+#include "support/SoftwareImage.h"
 
 #include <cmath>
 #include <cstdio>
@@ -39,7 +40,7 @@ inline juce::Colour over (juce::Colour below, juce::Colour top) { return below.o
 /** An opaque image of the given size filled with one colour. */
 inline juce::Image filledImage (int width, int height, juce::Colour fill)
 {
-    juce::Image image (juce::Image::ARGB, width, height, true);
+    auto image = gouge::test::softwareImage (width, height);
     juce::Graphics (image).fillAll (fill);
     return image;
 }

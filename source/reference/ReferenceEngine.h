@@ -1,8 +1,8 @@
 #pragma once
 
-#include "BandGrid.h"
-#include "DspConstants.h"
-#include "EngineSettings.h"
+#include "engine/BandGrid.h"
+#include "engine/DspConstants.h"
+#include "engine/EngineSettings.h"
 
 #include <algorithm>
 #include <cmath>

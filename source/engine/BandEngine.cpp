@@ -94,9 +94,10 @@ bool BandEngine::isSupported (SimdPath path) noexcept
         case SimdPath::sse2:
             return kernel::sse2Functions() != nullptr;
         case SimdPath::avx:
-            return kernel::avxFunctions() != nullptr && cpu::detectFeatures().avx;
+            // The CPU first: nothing compiled with a wider instruction set runs before it says yes.
+            return cpu::detectFeatures().avx && kernel::avxFunctions() != nullptr;
         case SimdPath::avx512:
-            return kernel::avx512Functions() != nullptr && cpu::detectFeatures().avx512;
+            return cpu::detectFeatures().avx512 && kernel::avx512Functions() != nullptr;
     }
     return false;
 }

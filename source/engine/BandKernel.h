@@ -1,8 +1,13 @@
 #pragma once
 
 // The engine's per-sample work, written once over a small set of vector operations and
-// compiled in one source file per instruction set. Everything here is a template, so
-// each instruction set gets its own copies and none can leak into another's code.
+// compiled in one source file per instruction set. What keeps each instruction set's code
+// apart is linkage, not templates: every operation set lives in its file's anonymous
+// namespace, so each Kernel<V> and everything it instantiates has internal linkage, and the
+// file's one entry function is all it exports. A shared inline function or a standard
+// template instantiated here (e.g. std::integral_constant's conversion) would be a weak
+// symbol that the linker may keep from the AVX-512 file for every caller; the kernel objects'
+// exported symbols are checked at -O0 and at the build's own level (tests/isa).
 // Only IEEE additions, subtractions, multiplications and conversions are used, in the
 // order of the plain formulas, so every instruction set gives the same bits.
 
@@ -381,7 +386,7 @@ template <class V> struct Kernel
         runWavefront<typename V::Quad> (
             pairSkew, count,
             [&] (int n) { return V::combine (V::loadPair (signal[n]), V::loadPair (firstGroupOut[n - pairSkew])); },
-            [&] (auto k, typename V::Quad x) { return Kernel::section (c[k], s1[k], s2[k], x); },
+            [&]<int k> (typename V::Quad x) { return Kernel::section (c[k], s1[k], s2[k], x); },
             [&] (int m, typename V::Quad y)
             {
                 V::storePair (firstGroupOut[m], V::lowPair (y));
@@ -393,7 +398,7 @@ template <class V> struct Kernel
         working on sample n - k while section 0 takes sample n: the sections of a step no longer wait
         for each other, only for their own state and for what the section before them gave a step
         earlier. Every section sees the same samples in the same order as before, so the bits are the
-        same. input (n) gives section 0's sample, runSection (k, x) runs section k, output (m, y) takes the
+        same. input (n) gives section 0's sample, runSection<k> (x) runs section k, output (m, y) takes the
         last section's output for sample m. */
     template <class Value, class Input, class RunSection, class Output>
     static void runWavefront (int first, int end, Input&& input, RunSection&& runSection, Output&& output) noexcept
@@ -419,7 +424,7 @@ template <class V> struct Kernel
                             else
                                 x = carry[index - 1];
 
-                            const auto y = runSection (std::integral_constant<int, index>{}, x);
+                            const auto y = runSection.template operator()<index> (x);
                             if constexpr (index == cascadeGroup - 1)
                                 output (n - index, y);
                             else

@@ -1,5 +1,7 @@
 #include "ArdourSession.h"
 
+#include "support/ChildRun.h"
+
 namespace gouge::ardour_test
 {
 namespace
@@ -52,30 +54,30 @@ void writeArdourConfiguration (const PrivateFolders& folders)
     ardour.writeTo (ardourFolder.getChildFile ("config"));
 }
 
-/** Runs a command with the private folders as its environment; returns its exit code and adds its output to log. */
-int runWithPrivateEnvironment (const PrivateFolders& folders, const juce::StringArray& environment,
-                               const juce::StringArray& command, juce::String& log)
+/** Ardour 7.3's AVX-512F mixing routine (`x86_avx512f_mix_buffers_no_gain`) stores whole registers
+    past the end of its destination while exporting, and the heap corruption aborts or crashes the
+    bounce step, with or without a plug-in, on CPUs that have AVX-512F. Ardour fixed it in 8.5
+    ("Fix potential memory corruption in AVX512f DSP"); Debian's 7.3 lacks the fix. Ardour reads
+    these flags in place of its CPU detection: flush-to-zero, denormals-are-zero, SSE and SSE2
+    only. The exported audio is the same bits either way. */
+constexpr const char* ardourWithoutAvx512 = "ARDOUR_FPU_FLAGS=15";
+
+/** Runs a command with the private folders as its environment and adds its output to log. */
+gouge::test::ChildRun runWithPrivateEnvironment (const PrivateFolders& folders, const juce::StringArray& environment,
+                                                 const juce::StringArray& command, juce::String& log)
 {
-    juce::StringArray line{"/usr/bin/timeout",
-                           juce::String (stepTimeoutSeconds),
-                           "/usr/bin/env",
+    juce::StringArray line{"/usr/bin/env",
                            "XDG_CONFIG_HOME=" + folders.config.getFullPathName(),
                            "XDG_CACHE_HOME=" + folders.cache.getFullPathName(),
                            "HOME=" + folders.home.getFullPathName(),
-                           "LV2_PATH=" + folders.lv2.getFullPathName()};
+                           "LV2_PATH=" + folders.lv2.getFullPathName(),
+                           ardourWithoutAvx512};
     line.addArray (environment);
     line.addArray (command);
 
-    juce::ChildProcess process;
-    if (! process.start (line, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
-    {
-        log << "could not start " << command[0] << "\n";
-        return -1;
-    }
-
-    log << "$ " << command.joinIntoString (" ") << "\n" << process.readAllProcessOutput();
-    process.waitForProcessToFinish (stepTimeoutSeconds * 1000);
-    return (int)process.getExitCode();
+    auto run = gouge::test::runChild (line, gouge::test::ChildOutput::both, stepTimeoutSeconds);
+    log << "$ " << command.joinIntoString (" ") << "\n" << run.output << "[" << run.describeEnd() << "]\n";
+    return run;
 }
 
 /** Reads the "gouge:" lines the script prints. */
@@ -141,12 +143,16 @@ ArdourBounce runArdourBounce (PluginFormat format, const BounceInputs& inputs, c
         entry.getFile().setLastModificationTime (beforeTheScan);
 
     // ardour7-lua reads VST3 plug-ins from the scanner's cache only; Ardour's GUI runs the scanner itself.
-    if (format == PluginFormat::vst3 &&
-        runWithPrivateEnvironment (folders, {"LD_LIBRARY_PATH=" + ardourLibraries.getFullPathName()},
-                                   {vst3Scanner.getFullPathName(), privateBundle.getFullPathName()}, bounce.log) != 0)
+    if (format == PluginFormat::vst3)
     {
-        bounce.failure = "Ardour's VST3 scanner refused the bundle";
-        return bounce;
+        const auto scan = runWithPrivateEnvironment (folders, {"LD_LIBRARY_PATH=" + ardourLibraries.getFullPathName()},
+                                                     {vst3Scanner.getFullPathName(), privateBundle.getFullPathName()},
+                                                     bounce.log);
+        if (! scan.succeeded())
+        {
+            bounce.failure = "Ardour's VST3 scanner refused the bundle (" + scan.describeEnd() + ")";
+            return bounce;
+        }
     }
 
     const juce::StringArray environment{
@@ -164,18 +170,16 @@ ArdourBounce runArdourBounce (PluginFormat format, const BounceInputs& inputs, c
 
     for (const auto* step : {"create", "bounce"})
     {
-        juce::String output;
-        const int exitCode = runWithPrivateEnvironment (
+        const auto run = runWithPrivateEnvironment (
             folders, environment,
-            {"GOUGE_STEP=" + juce::String (step), ardourLua.getFullPathName(), script.getFullPathName()}, output);
-        bounce.log << output;
-        readReport (output, bounce);
+            {"GOUGE_STEP=" + juce::String (step), ardourLua.getFullPathName(), script.getFullPathName()}, bounce.log);
+        readReport (run.output, bounce);
 
         const auto finished = juce::String ("gouge:\t") + (juce::String (step) == "create" ? "created" : "closed");
-        if (exitCode != 0 || ! output.contains (finished))
+        if (! run.succeeded() || ! run.output.contains (finished))
         {
-            bounce.failure = "ardour7-lua's " + juce::String (step) + " step failed (exit code " +
-                             juce::String (exitCode) + "):\n" + output.getLastCharacters (3000);
+            bounce.failure = "ardour7-lua's " + juce::String (step) + " step failed (" + run.describeEnd() + "):\n" +
+                             run.output.getLastCharacters (3000);
             return bounce;
         }
     }

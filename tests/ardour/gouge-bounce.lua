@@ -198,8 +198,10 @@ report ("latency", Session:worst_latency_preroll_buffer_size_ceil (), bass:playb
 processor:deactivate ()
 export ("deactivated")
 
--- Ardour 7.3 corrupts its heap on closing now and then while a script still holds routes,
--- processors or export objects: every reference goes first.
+-- The script's references go first, so Lua releases what they hold while the session is still
+-- open. (The heap corruption that Ardour 7.3 shows when the export objects are freed on CPUs with
+-- AVX-512F is its own AVX-512F mixing routine writing past a buffer during the export, whatever
+-- the script holds; the driver turns Ardour's AVX-512F routines off.)
 inputMap, sidechainInput, sendOutput, send, plugin, insert, processor, bass, kick = nil
 collectgarbage ()
 close_session ()

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <tuple>
 
 namespace
 {
@@ -102,9 +103,9 @@ TEST_F (EditorRefreshTest, OneTickBringsTheDisplayAndBothMetersUpToDate)
 TEST_F (EditorRefreshTest, TheRunningTimerRefreshesWithoutHelp)
 {
     runBlocks (40);
-    editortest::pumpMessages (120);
+    ASSERT_TRUE (editortest::pumpMessagesUntil ([this] { return Access::display (*editor).sidechainActive; }))
+        << "the editor's timer never ticked";
     expectDisplayShowsTheSnapshot();
-    EXPECT_TRUE (Access::display (*editor).sidechainActive);
 }
 
 TEST_F (EditorRefreshTest, WithBypassOnTheShownCutsFallToZero)
@@ -225,18 +226,36 @@ TEST_F (EditorRefreshTest, ATickRepaintsTheDisplayAndMetersOnlyWhenTheirSnapshot
     for (int attempt = 0; attempt < 5 && controlSpy.paints > 0; ++attempt)
         unchangedTickRepaints = repaintsAfterATick();
 
+    ASSERT_EQ (controlSpy.paints, 0) << "every tick was seen through a whole-window repaint";
     EXPECT_EQ (unchangedTickRepaints, std::tuple (0, 0, 0)) << "an unchanged snapshot repaints nothing";
 
-    runBlocks (4);
-    const auto litBefore = VornikLadderMeter::litSegmentCount (Access::ladderMeter (*editor).meterLevelDb);
-    const auto [displayPaints, ladderPaints, vuPaints] = repaintsAfterATick();
-    EXPECT_GT (displayPaints, 0);
-    EXPECT_GT (vuPaints, 0);
+    struct StepAfterNewBlocks
+    {
+        std::tuple<int, int, int> paints;
+        int litBefore = 0, litAfter = 0;
+    };
+    const auto stepAfterNewBlocks = [&]
+    {
+        StepAfterNewBlocks step;
+        runBlocks (4);
+        step.litBefore = VornikLadderMeter::litSegmentCount (Access::ladderMeter (*editor).meterLevelDb);
+        step.paints = repaintsAfterATick();
+        step.litAfter = VornikLadderMeter::litSegmentCount (Access::ladderMeter (*editor).meterLevelDb);
+        return step;
+    };
+
+    auto step = stepAfterNewBlocks();
+    EXPECT_GT (std::get<0> (step.paints), 0);
+    EXPECT_GT (std::get<2> (step.paints), 0);
+    expectDisplayShowsTheSnapshot();
 
     // The ladder repaints when a segment lights up or goes out, not for a move within its 3 dB step.
-    const auto litAfter = VornikLadderMeter::litSegmentCount (Access::ladderMeter (*editor).meterLevelDb);
-    EXPECT_EQ (ladderPaints > 0, litAfter != litBefore) << litBefore << " to " << litAfter << " lit segments";
-    expectDisplayShowsTheSnapshot();
+    // A step seen through a whole-window repaint cannot show that, so it is run again with new blocks.
+    for (int attempt = 0; attempt < 5 && controlSpy.paints > 0; ++attempt)
+        step = stepAfterNewBlocks();
+    ASSERT_EQ (controlSpy.paints, 0) << "every step was seen through a whole-window repaint";
+    EXPECT_EQ (std::get<1> (step.paints) > 0, step.litAfter != step.litBefore)
+        << step.litBefore << " to " << step.litAfter << " lit segments";
 
     // A frequency limit alone changes what the display shades, so it repaints the display.
     setParameter (ParameterIds::lowFreq, 700.0f);

@@ -30,8 +30,9 @@ class ScopedSettingsFolder
 {
 public:
     ScopedSettingsFolder()
+        // A name of its own: tests of other processes (ctest -j) make theirs at the same moment.
         : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                      .getNonexistentChildFile ("gouge-editor-test", ""))
+                      .getChildFile ("gouge-editor-test-" + juce::Uuid().toDashedString()))
     {
         folder.createDirectory();
         VornikTooltips::setApplicationDataFolder (folder);
@@ -73,6 +74,17 @@ inline void pumpMessages (int milliseconds)
     while (juce::Time::getMillisecondCounter() < end)
         if (! dispatchOnePendingMessage())
             juce::Thread::sleep (1);
+}
+
+/** Runs the message loop until the condition holds; false if it still does not after a generous
+    minute, so that a machine busy with other work only makes it wait longer. */
+template <typename Condition>
+bool pumpMessagesUntil (Condition condition)
+{
+    for (int attempt = 0; attempt < 6000 && ! condition(); ++attempt)
+        pumpMessages (10);
+
+    return condition();
 }
 
 /** The editor tests' common set-up: a private settings folder, a processor, and its editor open

@@ -200,10 +200,14 @@ TEST_F (TooltipsTest, ASettingsFileThatCannotBeReadAsAFileMeansEnglish)
         expectLanguage (tipsWindow, 0);
 
         // A click still flips the language, leaves the folder as it is, and does not hold the window
-        // while the replacement is retried (which sleeps 400 ms in all before it gives up).
-        const auto clickStart = juce::Time::getMillisecondCounterHiRes();
+        // while a replacement is retried (which sleeps 400 ms in all before it gives up): no
+        // replacement is tried, so no temporary file comes and goes beside the settings file, and
+        // the settings folder keeps the old modification time given to it here.
+        const auto settingsFolder = file.getParentDirectory();
+        const juce::Time longAgo (2001, 0, 1, 12, 0);
+        ASSERT_TRUE (settingsFolder.setLastModificationTime (longAgo));
         editortest::clickAt (tipsWindow.tips->langSwitch, {20.0f, 8.0f});
-        EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - clickStart, 300.0);
+        EXPECT_EQ (settingsFolder.getLastModificationTime(), longAgo) << "a replacement of the file was tried";
         expectLanguage (tipsWindow, 1);
         EXPECT_TRUE (file.isDirectory());
         EXPECT_TRUE (file.getChildFile ("tooltips=es").existsAsFile());

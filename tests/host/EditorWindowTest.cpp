@@ -151,7 +151,7 @@ protected:
     static void pump (int milliseconds) { juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds); }
 
     juce::File temporaryHome =
-        juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("gouge-window-home", "");
+        juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("gouge-window-home-" + juce::Uuid().toDashedString());
     juce::String savedHome;
     juce::AudioPluginFormatManager formats;
     juce::PluginDescription description;
@@ -198,7 +198,19 @@ TEST_F (EditorWindow, TheHostedEditorShowsLiveCutsAtItsThreeSizes)
             pump (600);
             ASSERT_EQ (editor->getBounds().withZeroOrigin(), juce::Rectangle<int> (width, height));
 
-            const auto shot = x11.capture (editor->getScreenBounds());
+            // A busy machine may take longer to paint the resized window and run the audio that
+            // lights its bars: read the screen again until it shows them, for up to a minute.
+            const auto showsTheFace = [] (const juce::Image& image, int faceX)
+            {
+                const auto brightness = image.getPixelAt (faceX, 76).getBrightness();
+                return brightness > 0.02f && brightness < 0.25f && countCutBarPixels (image) > 200;
+            };
+            auto shot = x11.capture (editor->getScreenBounds());
+            for (int attempt = 0; attempt < 120 && shot.isValid() && ! showsTheFace (shot, width / 2); ++attempt)
+            {
+                pump (500);
+                shot = x11.capture (editor->getScreenBounds());
+            }
             ASSERT_TRUE (shot.isValid());
             const auto file =
                 outputFolder.getChildFile ("editor-" + juce::String (width) + "x" + juce::String (height) + ".png");

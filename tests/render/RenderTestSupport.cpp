@@ -1,5 +1,7 @@
 #include "RenderTestSupport.h"
 
+#include "support/ChildRun.h"
+
 #include <cmath>
 #include <numbers>
 
@@ -103,15 +105,16 @@ RunResult runRenderer (const juce::StringArray& arguments, Capture capture, bool
     command.add (GOUGE_RENDER_EXECUTABLE);
     command.addArray (arguments);
 
-    juce::ChildProcess process;
-    RunResult result;
-    if (! process.start (command, capture == Capture::standardOutput ? juce::ChildProcess::wantStdOut
-                                                                     : juce::ChildProcess::wantStdErr))
-        return result;
+    const auto run = gouge::test::runChild (
+        command, capture == Capture::standardOutput ? gouge::test::ChildOutput::standardOutput : gouge::test::ChildOutput::standardError,
+        120);
 
-    result.output = process.readAllProcessOutput();
-    process.waitForProcessToFinish (120000);
-    result.exitCode = (int)process.getExitCode();
+    RunResult result;
+    result.output = run.output;
+    if (run.started && ! run.timedOut && run.signal == 0)
+        result.exitCode = run.exitCode;
+    else // no exit status a test could take for the renderer's own answer
+        result.output << "\n[gouge-render " << run.describeEnd() << "]";
     return result;
 }
 

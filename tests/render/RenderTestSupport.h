@@ -28,7 +28,7 @@ juce::AudioBuffer<float> makeKicks (int numChannels, int numSamples, double samp
 /** The outcome of running the gouge-render executable. */
 struct RunResult
 {
-    int exitCode = -1;
+    int exitCode = -1;   // -1 when it did not exit by itself (a crash, a timeout): see output
     juce::String output; // the captured stream
 };
 

@@ -10,6 +10,12 @@
 #   lv2-refuse-unusable-host-options: a sample rate that is not positive or a maximum block length
 #   of no samples or more than 2^20 was prepared for anyway (a huge one cast past an int); such
 #   offers are now refused at instantiate.
+#   lv2-restore-wins-and-is-reported: a parameter change the host queued before a restore reached
+#   the LV2 wrapper in the run after it and undid the restored value, and a parameter the restore
+#   left where the plug-in had it was not reported, though the host believed its queued value
+#   (hosts learn patch-property values only from the plug-in's patch:Set output). The first run
+#   after a restore now drops the patch:Set messages in its input, as queued before the restore,
+#   and reports every parameter.
 #   lv2-unconnected-ports: the LV2 wrapper copied from and wrote to ports the host left unconnected
 #   (null), which crashed in run(). Unconnected inputs read as silence, unconnected outputs and
 #   atom output are not written, and wholly unconnected trailing buses after the main input reach

@@ -14,22 +14,49 @@
 #include "engine/BandKernelState.h"
 
 #include <algorithm>
-#include <utility>
 
 namespace gouge::kernel
 {
 /** The order an operation set runs the analysis in; each gives the same bits. */
 enum class AnalysisOrder
 {
-    /** Per step of bands, sample by sample: both sections, then the envelope. */
+    /** Per step of bands, sample by sample: both sections, then the envelope (the vector sets). */
     sampleBySample,
-    /** Per step of bands, the envelope two samples and the second section one sample behind the
-        first section: three independent chains side by side, for wide registers whose arithmetic
-        waits on latency rather than throughput (AVX measures 3 % faster, SSE2 3 % slower). */
-    interleaved,
     /** Two samples a pass over all bands, each pass loading and storing the states: plain C++ lanes
-        measure faster so (10 % on x86-64 with GCC), the vector sets slower. */
+        measure faster so (12 % on x86-64 with GCC), the vector sets slower. */
     inPasses
+};
+
+/** Two left/right pairs side by side, for operation sets Ops whose registers (or plain values) hold
+    one Pair: each operation on a quad is the pair's on both halves. */
+template <class Ops, class Pair> struct QuadOfPairs
+{
+    struct Quad
+    {
+        Pair low, high;
+    };
+
+    static Quad loadQuad (const double* p) noexcept { return {Ops::loadPair (p), Ops::loadPair (p + 2)}; }
+    static void storeQuad (double* p, Quad v) noexcept
+    {
+        Ops::storePair (p, v.low);
+        Ops::storePair (p + 2, v.high);
+    }
+    static Quad addQuad (Quad a, Quad b) noexcept
+    {
+        return {Ops::addPair (a.low, b.low), Ops::addPair (a.high, b.high)};
+    }
+    static Quad subQuad (Quad a, Quad b) noexcept
+    {
+        return {Ops::subPair (a.low, b.low), Ops::subPair (a.high, b.high)};
+    }
+    static Quad mulQuad (Quad a, Quad b) noexcept
+    {
+        return {Ops::mulPair (a.low, b.low), Ops::mulPair (a.high, b.high)};
+    }
+    static Quad combine (Pair low, Pair high) noexcept { return {low, high}; }
+    static Pair lowPair (Quad v) noexcept { return v.low; }
+    static Pair highPair (Quad v) noexcept { return v.high; }
 };
 
 /** The kernel body over an operation set V: V::Double holds V::lanes doubles, V::Float
@@ -44,18 +71,10 @@ template <class V> struct Kernel
         two), AVX-512 16 (two and two). */
     static constexpr int analysisStep = std::max (V::floatLanes, int{V::lanes} * analysisChains);
 
-    static constexpr AnalysisOrder analysisOrder = []
-    {
-        if constexpr (requires { V::analysisOrder; })
-            return V::analysisOrder;
-        else
-            return AnalysisOrder::sampleBySample;
-    }();
-
     template <bool minusB0IsB2>
     static void analyse (KernelState& st, const double* sidechain, int count, float attack, float release) noexcept
     {
-        if constexpr (analysisOrder == AnalysisOrder::inPasses)
+        if constexpr (V::analysisOrder == AnalysisOrder::inPasses)
         {
             analyseInPasses<minusB0IsB2> (st, sidechain, count, attack, release);
             return;
@@ -84,61 +103,20 @@ template <class V> struct Kernel
             for (int e = 0; e < envelopes; ++e)
                 env[e] = V::loadFloats (st.envelope + b + e * V::floatLanes);
 
-            typename V::Double y1[parts], y2[parts];
-
-            const auto firstSection = [&] (double sample)
+            for (int n = 0; n < count; ++n)
             {
-                const auto x = V::splat (sample);
+                const auto x = V::splat (sidechain[n]);
+                typename V::Double y1[parts], y2[parts];
                 for (int part = 0; part < parts; ++part)
                     y1[part] = bandPassSection<minusB0IsB2> (st, b + part * V::lanes, x, u11[part], u12[part]);
-            };
-            const auto secondSection = [&]
-            {
                 for (int part = 0; part < parts; ++part)
                     y2[part] = bandPassSection<minusB0IsB2> (st, b + part * V::lanes, y1[part], u21[part], u22[part]);
-            };
-            const auto follow = [&]
-            {
+
                 for (int e = 0; e < envelopes; ++e)
                 {
-                    typename V::Double sample[partsPerEnvelope];
-                    for (int part = 0; part < partsPerEnvelope; ++part)
-                        sample[part] = y2[e * partsPerEnvelope + part];
-
-                    const auto magnitude = V::absFloat (V::toFloats (sample));
+                    const auto magnitude = V::absFloat (V::toFloats (y2 + e * partsPerEnvelope));
                     const auto coeff = V::select (V::greater (magnitude, env[e]), attackV, releaseV);
                     env[e] = V::addFloat (env[e], V::mulFloat (V::subFloat (magnitude, env[e]), coeff));
-                }
-            };
-
-            // Each sample passes the first section, the second and the envelope, each a chain from one
-            // sample to the next; every chain keeps its order whichever way they are interleaved.
-            if constexpr (analysisOrder == AnalysisOrder::interleaved)
-            {
-                // The envelope of sample n - 2, the second section of n - 1, the first of n.
-                firstSection (sidechain[0]);
-                if (count > 1)
-                {
-                    secondSection();
-                    firstSection (sidechain[1]);
-                    for (int n = 2; n < count; ++n)
-                    {
-                        follow();
-                        secondSection();
-                        firstSection (sidechain[n]);
-                    }
-                    follow();
-                }
-                secondSection();
-                follow();
-            }
-            else
-            {
-                for (int n = 0; n < count; ++n)
-                {
-                    firstSection (sidechain[n]);
-                    secondSection();
-                    follow();
                 }
             }
 
@@ -330,20 +308,13 @@ template <class V> struct Kernel
             s2[k] = V::loadQuad (s[k][1]);
         }
 
-        if (wavefrontInGroups && count - pairSkew >= cascadeGroup)
+        for (int n = pairSkew; n < count; ++n)
         {
-            runPairAsWavefront (c, s1, s2, signal, firstGroupOut, count);
-        }
-        else
-        {
-            for (int n = pairSkew; n < count; ++n)
-            {
-                auto x = V::combine (V::loadPair (signal[n]), V::loadPair (firstGroupOut[n - pairSkew]));
-                for (int k = 0; k < cascadeGroup; ++k)
-                    x = section (c[k], s1[k], s2[k], x);
-                V::storePair (firstGroupOut[n], V::lowPair (x));
-                V::storePair (signal[n - pairSkew], V::highPair (x));
-            }
+            auto x = V::combine (V::loadPair (signal[n]), V::loadPair (firstGroupOut[n - pairSkew]));
+            for (int k = 0; k < cascadeGroup; ++k)
+                x = section (c[k], s1[k], s2[k], x);
+            V::storePair (firstGroupOut[n], V::lowPair (x));
+            V::storePair (signal[n - pairSkew], V::highPair (x));
         }
 
         for (int k = 0; k < cascadeGroup; ++k)
@@ -355,15 +326,6 @@ template <class V> struct Kernel
         runGroup (st, pair, 2, firstGroupOut, signal, count - pairSkew, count);
     }
 
-    /** Whether the set runs each group's sections as a wavefront (see runPairAsWavefront). */
-    static constexpr bool wavefrontInGroups = []
-    {
-        if constexpr (requires { V::wavefrontInGroups; })
-            return V::wavefrontInGroups;
-        else
-            return false;
-    }();
-
     /** One section of both groups of a pair on one quad of samples. */
     static typename V::Quad section (const double (*c)[4], typename V::Quad& s1, typename V::Quad& s2,
                                      typename V::Quad x) noexcept
@@ -373,79 +335,6 @@ template <class V> struct Kernel
         s1 = V::addQuad (V::subQuad (V::mulQuad (b1, x), V::mulQuad (b1, y)), s2);
         s2 = V::subQuad (V::mulQuad (V::loadQuad (c[2]), x), V::mulQuad (V::loadQuad (c[4]), y));
         return y;
-    }
-
-    /** The skewed pair's samples pairSkew..count - 1 as a wavefront (see runWavefront). The second
-        group's input is the first group's output pairSkew samples earlier, written cascadeGroup - 1
-        steps after it entered: pairSkew >= cascadeGroup keeps it ready in time. */
-    static void runPairAsWavefront (const double (*c)[5][4], typename V::Quad (&s1)[cascadeGroup],
-                                    typename V::Quad (&s2)[cascadeGroup], double (&signal)[maxSpan][2],
-                                    double (&firstGroupOut)[maxSpan][2], int count) noexcept
-    {
-        static_assert (pairSkew >= cascadeGroup);
-        runWavefront<typename V::Quad> (
-            pairSkew, count,
-            [&] (int n) { return V::combine (V::loadPair (signal[n]), V::loadPair (firstGroupOut[n - pairSkew])); },
-            [&]<int k> (typename V::Quad x) { return Kernel::section (c[k], s1[k], s2[k], x); },
-            [&] (int m, typename V::Quad y)
-            {
-                V::storePair (firstGroupOut[m], V::lowPair (y));
-                V::storePair (signal[m - pairSkew], V::highPair (y));
-            });
-    }
-
-    /** Samples [first, end) (at least cascadeGroup of them) through a group's sections with section k
-        working on sample n - k while section 0 takes sample n: the sections of a step no longer wait
-        for each other, only for their own state and for what the section before them gave a step
-        earlier. Every section sees the same samples in the same order as before, so the bits are the
-        same. input (n) gives section 0's sample, runSection<k> (x) runs section k, output (m, y) takes the
-        last section's output for sample m. */
-    template <class Value, class Input, class RunSection, class Output>
-    static void runWavefront (int first, int end, Input&& input, RunSection&& runSection, Output&& output) noexcept
-    {
-        static_assert (cascadeGroup == 4);
-        Value carry[cascadeGroup - 1]; // what each section gave at the step before
-
-        // Sections from..to of one step, the last first: each reads its predecessor's output of the
-        // step before, before that predecessor overwrites it.
-        const auto step = [&]<int from, int to> (int n)
-        {
-            [&]<int... k> (std::integer_sequence<int, k...>)
-            {
-                (
-                    [&]
-                    {
-                        constexpr int index = to - k;
-                        if constexpr (index >= from)
-                        {
-                            Value x;
-                            if constexpr (index == 0)
-                                x = input (n);
-                            else
-                                x = carry[index - 1];
-
-                            const auto y = runSection.template operator()<index> (x);
-                            if constexpr (index == cascadeGroup - 1)
-                                output (n - index, y);
-                            else
-                                carry[index] = y;
-                        }
-                    }(),
-                    ...);
-            }
-            (std::make_integer_sequence<int, to + 1>{});
-        };
-
-        // Filling: at step first + j only sections 0..j have a sample.
-        step.template operator()<0, 0> (first);
-        step.template operator()<0, 1> (first + 1);
-        step.template operator()<0, 2> (first + 2);
-        for (int n = first + 3; n < end; ++n)
-            step.template operator()<0, 3> (n);
-        // Draining: after the last sample entered, the later sections finish theirs.
-        step.template operator()<1, 3> (end);
-        step.template operator()<2, 3> (end + 1);
-        step.template operator()<3, 3> (end + 2);
     }
 
     static void design (KernelState& st, const double* gainA, const double* alpha, const double* minusTwoCos) noexcept

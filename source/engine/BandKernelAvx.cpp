@@ -5,21 +5,19 @@
 
 #if GOUGE_AVX_KERNEL && GOUGE_TARGET_X86_64
 
-#include "engine/BandKernelX86Pairs.h"
+#include "engine/BandKernelX86Ops.h"
 
 namespace gouge::kernel
 {
 namespace
 {
 /** Four bands per register in the analysis; the cascade keeps left and right in one 128-bit register. */
-struct Avx : AvxQuadOps
+struct Avx : AvxQuadOps, X86FourFloatOps
 {
     static constexpr int lanes = 4;
     static constexpr int floatLanes = 4;
-    static constexpr AnalysisOrder analysisOrder = AnalysisOrder::interleaved;
-    static constexpr bool wavefrontInGroups = true;
+    static constexpr AnalysisOrder analysisOrder = AnalysisOrder::sampleBySample;
     using Double = __m256d;
-    using Float = __m128;
 
     static Double splat (double x) noexcept { return _mm256_set1_pd (x); }
     static Double load (const double* p) noexcept { return _mm256_load_pd (p); }
@@ -29,16 +27,8 @@ struct Avx : AvxQuadOps
     static Double mul (Double a, Double b) noexcept { return _mm256_mul_pd (a, b); }
     static Double div (Double a, Double b) noexcept { return _mm256_div_pd (a, b); }
 
-    static Float toFloats (const Double (&v)[1]) noexcept { return _mm256_cvtpd_ps (v[0]); }
-    static Float absFloat (Float v) noexcept { return _mm_and_ps (v, _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff))); }
-    static Float splatFloat (float x) noexcept { return _mm_set1_ps (x); }
-    static Float loadFloats (const float* p) noexcept { return _mm_loadu_ps (p); }
-    static void storeFloats (float* p, Float v) noexcept { _mm_storeu_ps (p, v); }
-    static Float greater (Float a, Float b) noexcept { return _mm_cmpgt_ps (a, b); }
+    static Float toFloats (const Double* v) noexcept { return _mm256_cvtpd_ps (v[0]); }
     static Float select (Float mask, Float a, Float b) noexcept { return _mm_blendv_ps (b, a, mask); }
-    static Float addFloat (Float a, Float b) noexcept { return _mm_add_ps (a, b); }
-    static Float subFloat (Float a, Float b) noexcept { return _mm_sub_ps (a, b); }
-    static Float mulFloat (Float a, Float b) noexcept { return _mm_mul_ps (a, b); }
 };
 } // namespace
 

@@ -5,7 +5,7 @@
 
 #if GOUGE_AVX512_KERNEL && GOUGE_TARGET_X86_64
 
-#include "engine/BandKernelX86Pairs.h"
+#include "engine/BandKernelX86Ops.h"
 
 namespace gouge::kernel
 {
@@ -16,8 +16,7 @@ struct Avx512 : AvxQuadOps
 {
     static constexpr int lanes = 8;
     static constexpr int floatLanes = 8;
-    static constexpr AnalysisOrder analysisOrder = AnalysisOrder::interleaved;
-    static constexpr bool wavefrontInGroups = true;
+    static constexpr AnalysisOrder analysisOrder = AnalysisOrder::sampleBySample;
     using Double = __m512d;
     using Float = __m256;
 
@@ -29,7 +28,7 @@ struct Avx512 : AvxQuadOps
     static Double mul (Double a, Double b) noexcept { return _mm512_mul_pd (a, b); }
     static Double div (Double a, Double b) noexcept { return _mm512_div_pd (a, b); }
 
-    static Float toFloats (const Double (&v)[1]) noexcept { return _mm512_cvtpd_ps (v[0]); }
+    static Float toFloats (const Double* v) noexcept { return _mm512_cvtpd_ps (v[0]); }
     static Float absFloat (Float v) noexcept
     {
         return _mm256_and_ps (v, _mm256_castsi256_ps (_mm256_set1_epi32 (0x7fffffff)));

@@ -15,15 +15,21 @@ namespace gouge::kernel
 {
 namespace
 {
-/** doubleLanes bands per value in the analysis, floatLanes envelopes per value; the cascade keeps
-    left and right side by side; the analysis runs in the given order, the cut groups as a wavefront
-    or not (see Kernel::runPairAsWavefront). With checkedAlignment every load and store of a
-   whole value checks that its address is aligned to the value's size, as the vector sets' aligned loads require, and
-    counts the addresses that are not. */
-template <int doubleLanes, int floatLaneCount, AnalysisOrder order, bool wavefront = false,
-          bool checkedAlignment = false>
-struct PlainLanes
+/** One left/right pair of doubles. */
+struct PlainPair
 {
+    double v[2];
+};
+
+/** doubleLanes bands per value in the analysis, floatLanes envelopes per value; the cascade keeps
+    left and right side by side; the analysis runs in the given order. With checkedAlignment every load and store of a
+    whole value checks that its address is aligned to the value's size, as the vector sets' aligned
+    loads require, and counts the addresses that are not. */
+template <int doubleLanes, int floatLaneCount, AnalysisOrder order, bool checkedAlignment = false>
+struct PlainLanes : QuadOfPairs<PlainLanes<doubleLanes, floatLaneCount, order, checkedAlignment>, PlainPair>
+{
+    using Quads = QuadOfPairs<PlainLanes, PlainPair>;
+
     static constexpr int lanes = doubleLanes;
     static constexpr int floatLanes = floatLaneCount;
 
@@ -39,17 +45,10 @@ struct PlainLanes
     {
         bool v[floatLaneCount];
     };
-    struct Pair
-    {
-        double v[2];
-    };
-    struct Quad
-    {
-        Pair low, high;
-    };
+    using Pair = PlainPair;
+    using typename Quads::Quad;
 
     static constexpr AnalysisOrder analysisOrder = order;
-    static constexpr bool wavefrontInGroups = wavefront;
 
     /** Loads and stores of whole values at addresses not aligned to their size (with checkedAlignment). */
     static inline int misalignedAccesses = 0;
@@ -105,7 +104,7 @@ struct PlainLanes
     static Double mul (Double a, Double b) noexcept { return lanewise (a, b, std::multiplies<>{}); }
     static Double div (Double a, Double b) noexcept { return lanewise (a, b, std::divides<>{}); }
 
-    static Float toFloats (const Double (&v)[floatLaneCount / doubleLanes]) noexcept
+    static Float toFloats (const Double* v) noexcept
     {
         Float out;
         for (int i = 0; i < floatLaneCount; ++i)
@@ -153,23 +152,17 @@ struct PlainLanes
     static Pair subPair (Pair a, Pair b) noexcept { return lanewise (a, b, std::minus<>{}); }
     static Pair mulPair (Pair a, Pair b) noexcept { return lanewise (a, b, std::multiplies<>{}); }
 
+    /** A quad is loaded and stored whole by the vector sets (AVX), so its address is checked whole. */
     static Quad loadQuad (const double* p) noexcept
     {
         checkAlignment (p, 4);
-        return {loaded<Pair> (p), loaded<Pair> (p + 2)};
+        return Quads::loadQuad (p);
     }
     static void storeQuad (double* p, Quad v) noexcept
     {
         checkAlignment (p, 4);
-        stored (p, v.low);
-        stored (p + 2, v.high);
+        Quads::storeQuad (p, v);
     }
-    static Quad addQuad (Quad a, Quad b) noexcept { return {addPair (a.low, b.low), addPair (a.high, b.high)}; }
-    static Quad subQuad (Quad a, Quad b) noexcept { return {subPair (a.low, b.low), subPair (a.high, b.high)}; }
-    static Quad mulQuad (Quad a, Quad b) noexcept { return {mulPair (a.low, b.low), mulPair (a.high, b.high)}; }
-    static Quad combine (Pair low, Pair high) noexcept { return {low, high}; }
-    static Pair lowPair (Quad v) noexcept { return v.low; }
-    static Pair highPair (Quad v) noexcept { return v.high; }
 
     static Pair widenPair (float left, float right) noexcept { return {{(double)left, (double)right}}; }
 

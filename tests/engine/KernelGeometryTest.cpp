@@ -1,9 +1,9 @@
 // The kernel is one template over operation sets; what an instruction set changes is its geometry:
-// doubles and floats per register, bands per analysis step, the order the analysis and the cut
-// groups run in. A CPU without AVX-512 cannot run that kernel, so here its geometry (eight doubles
-// and eight floats a register, sixteen bands a step) runs in plain lanes, as do those of AVX and
-// SSE2, and each must give the portable kernel's bits, step by step, with every whole-register
-// access aligned as the vector sets' aligned loads require.
+// doubles and floats per register, bands per analysis step, the order the analysis runs in. A CPU
+// without AVX-512 cannot run that kernel, so here its geometry (eight doubles and eight floats a
+// register, sixteen bands a step) runs in plain lanes, as do those of AVX and SSE2, and each must
+// give the portable kernel's bits, step by step, with every whole-register access aligned as the
+// vector sets' aligned loads require.
 
 #include "engine/BandKernel.h"
 #include "engine/BandKernelPlainLanes.h"
@@ -22,8 +22,8 @@ namespace
 {
 using namespace gouge::kernel;
 
-template <int doubleLanes, int floatLanes, AnalysisOrder order, bool wavefront>
-using CheckedLanes = PlainLanes<doubleLanes, floatLanes, order, wavefront, true>;
+template <int doubleLanes, int floatLanes, AnalysisOrder order>
+using CheckedLanes = PlainLanes<doubleLanes, floatLanes, order, true>;
 
 struct Geometry
 {
@@ -32,19 +32,17 @@ struct Geometry
     int& misalignedAccesses;
 };
 
-template <int doubleLanes, int floatLanes, AnalysisOrder order, bool wavefront = false>
+template <int doubleLanes, int floatLanes, AnalysisOrder order>
 Geometry geometry (const char* name)
 {
-    using Lanes = CheckedLanes<doubleLanes, floatLanes, order, wavefront>;
+    using Lanes = CheckedLanes<doubleLanes, floatLanes, order>;
     return {name, Kernel<Lanes>::functions, Lanes::misalignedAccesses};
 }
 
 const Geometry geometries[] = {
-    geometry<8, 8, AnalysisOrder::interleaved, true> ("avx512: 8 doubles, 8 floats, interleaved, wavefront"),
-    geometry<8, 8, AnalysisOrder::sampleBySample> ("8 doubles, 8 floats, sample by sample"),
-    geometry<4, 4, AnalysisOrder::interleaved, true> ("avx: 4 doubles, 4 floats, interleaved, wavefront"),
+    geometry<8, 8, AnalysisOrder::sampleBySample> ("avx512: 8 doubles, 8 floats, sample by sample"),
+    geometry<4, 4, AnalysisOrder::sampleBySample> ("avx: 4 doubles, 4 floats, sample by sample"),
     geometry<2, 4, AnalysisOrder::sampleBySample> ("sse2: 2 doubles, 4 floats, sample by sample"),
-    geometry<2, 4, AnalysisOrder::interleaved, true> ("2 doubles, 4 floats, interleaved, wavefront"),
     geometry<2, 4, AnalysisOrder::inPasses> ("portable, checked: 2 doubles, 4 floats, in passes"),
 };
 

@@ -1,5 +1,6 @@
 #include "Lv2TestHost.h"
 
+#include <lv2/atom/util.h>
 #include <lv2/buf-size/buf-size.h>
 #include <lv2/parameters/parameters.h>
 #include <lv2/patch/patch.h>
@@ -124,6 +125,8 @@ Lv2Instance::Lv2Instance (Lv2Bundle& bundleToUse, const HostOffer& offer)
     , patchSet (bundle.getUrids().map (LV2_PATCH__Set))
     , patchProperty (bundle.getUrids().map (LV2_PATCH__property))
     , patchValue (bundle.getUrids().map (LV2_PATCH__value))
+    , floatType (bundle.getUrids().map (LV2_ATOM__Float))
+    , uridType (bundle.getUrids().map (LV2_ATOM__URID))
     , controlInput (atomBufferBytes / sizeof (uint64_t))
     , notifyOutput (atomBufferBytes / sizeof (uint64_t))
 {
@@ -204,6 +207,36 @@ void Lv2Instance::setParameter (const std::string& parameterId, float plainValue
         throw std::runtime_error ("the plug-in does not list " + uri + " as a writable parameter");
 
     pendingParameters.emplace_back (bundle.getUrids().map (uri.c_str()), plainValue);
+}
+
+std::vector<std::pair<std::string, float>> Lv2Instance::readReportedParameters()
+{
+    std::vector<std::pair<std::string, float>> reported;
+    const auto* sequence = asSequence (notifyOutput);
+    if (sequence->atom.type != bundle.getUrids().map (LV2_ATOM__Sequence))
+        return reported;
+
+    const auto prefix = bundle.getParameterUri ("");
+    LV2_ATOM_SEQUENCE_FOREACH (sequence, event)
+    {
+        if (! lv2_atom_forge_is_object_type (&forge, event->body.type))
+            continue;
+
+        const auto* object = reinterpret_cast<const LV2_Atom_Object*> (&event->body);
+        const LV2_Atom* property = nullptr;
+        const LV2_Atom* value = nullptr;
+        lv2_atom_object_get (object, patchProperty, &property, patchValue, &value, 0);
+        if (object->body.otype != patchSet || property == nullptr || property->type != uridType || value == nullptr ||
+            value->type != floatType)
+            continue;
+
+        const auto* uri = bundle.getUrids().unmap (reinterpret_cast<const LV2_Atom_URID*> (property)->body);
+        if (uri != nullptr && std::string (uri).rfind (prefix, 0) == 0)
+            reported.emplace_back (std::string (uri).substr (prefix.size()),
+                                   reinterpret_cast<const LV2_Atom_Float*> (value)->body);
+    }
+
+    return reported;
 }
 
 void Lv2Instance::writeControlInput()

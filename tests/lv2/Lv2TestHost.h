@@ -116,6 +116,10 @@ public:
     /** Queues a patch:Set of the parameter (a plain value, as the manifest describes it) for the next run. */
     void setParameter (const std::string& parameterId, float plainValue);
 
+    /** The patch:Set messages the plug-in wrote on its notification output in the last run, in
+        order: what a host such as Ardour learns of the parameters' values (parameter ID, plain value). */
+    std::vector<std::pair<std::string, float>> readReportedParameters();
+
     /** The plug-in's state as a host saves it into a session, and its restore into this instance. */
     std::string saveState();
     void restoreState (const std::string& savedState);
@@ -134,7 +138,7 @@ private:
     bool active = false;
 
     LV2_Atom_Forge forge; // set up (its URIs mapped) once: run() does not allocate
-    LV2_URID chunkType, patchSet, patchProperty, patchValue;
+    LV2_URID chunkType, patchSet, patchProperty, patchValue, floatType, uridType;
     std::vector<uint64_t> controlInput, notifyOutput; // atom sequences, 64-bit aligned
     std::vector<std::pair<LV2_URID, float>> pendingParameters;
 };

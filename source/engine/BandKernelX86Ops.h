@@ -1,8 +1,9 @@
 #pragma once
 
-// The cascade's operations on left/right pairs (and on two pairs with AVX), shared by the x86
-// operation sets. Included only by the kernel source files: the anonymous namespace gives each
-// file its own copy, compiled with that file's instruction set, so none can leak into another.
+// What the x86 operation sets share: the cascade's operations on left/right pairs (and on two
+// pairs with AVX), and the envelopes' four floats a register of SSE2 and AVX. Included only by the
+// kernel source files: the anonymous namespace gives each file its own copy, compiled with that
+// file's instruction set, so none can leak into another.
 
 #include <immintrin.h>
 
@@ -34,6 +35,21 @@ struct X86PairOps
         _mm_store_ss (left, out);
         _mm_store_ss (right, _mm_shuffle_ps (out, out, 1));
     }
+};
+
+/** Four envelopes per 128-bit register (SSE2 and AVX); select is each set's own. */
+struct X86FourFloatOps
+{
+    using Float = __m128;
+
+    static Float absFloat (Float v) noexcept { return _mm_and_ps (v, _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff))); }
+    static Float splatFloat (float x) noexcept { return _mm_set1_ps (x); }
+    static Float loadFloats (const float* p) noexcept { return _mm_loadu_ps (p); }
+    static void storeFloats (float* p, Float v) noexcept { _mm_storeu_ps (p, v); }
+    static Float greater (Float a, Float b) noexcept { return _mm_cmpgt_ps (a, b); }
+    static Float addFloat (Float a, Float b) noexcept { return _mm_add_ps (a, b); }
+    static Float subFloat (Float a, Float b) noexcept { return _mm_sub_ps (a, b); }
+    static Float mulFloat (Float a, Float b) noexcept { return _mm_mul_ps (a, b); }
 };
 
 #if defined(__AVX__)

@@ -2,6 +2,7 @@
 #include "EditorTestSupport.h"
 
 #include "engine/ParameterIds.h"
+#include "support/SidechainToneBlocks.h"
 
 #include <gtest/gtest.h>
 
@@ -17,30 +18,6 @@ using Access = VornikGougeEditorTestAccess;
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 256;
 
-/** Runs blocks of quiet main noise and a loud 200 Hz sidechain tone (silent sidechain when asked). */
-void runBlocks (VornikGougeProcessor& processor, int numBlocks, bool sidechainSounds = true)
-{
-    juce::AudioBuffer<float> buffer (4, blockSize);
-    juce::MidiBuffer midi;
-    juce::Random random (7);
-    static double phase = 0.0;
-
-    for (int block = 0; block < numBlocks; ++block)
-    {
-        for (int sample = 0; sample < blockSize; ++sample)
-        {
-            const auto tone = sidechainSounds ? 0.8f * (float)std::sin (phase) : 0.0f;
-            phase += juce::MathConstants<double>::twoPi * 200.0 / sampleRate;
-            buffer.setSample (0, sample, 0.1f * (random.nextFloat() - 0.5f));
-            buffer.setSample (1, sample, 0.1f * (random.nextFloat() - 0.5f));
-            buffer.setSample (2, sample, tone);
-            buffer.setSample (3, sample, tone);
-        }
-
-        processor.processBlock (buffer, midi);
-    }
-}
-
 class EditorRefreshTest : public editortest::OpenEditor
 {
 protected:
@@ -50,6 +27,19 @@ protected:
         layout.inputBuses.getReference (1) = juce::AudioChannelSet::stereo();
         EXPECT_TRUE (processor.setBusesLayout (layout));
         processor.prepareToPlay (sampleRate, blockSize);
+    }
+
+    /** Runs blocks of quiet main noise and a loud 200 Hz sidechain tone (silent sidechain when asked),
+        going on from the last block of this test. */
+    void runBlocks (int numBlocks, bool sidechainSounds = true)
+    {
+        juce::AudioBuffer<float> buffer (4, blockSize);
+        juce::MidiBuffer midi;
+        for (int block = 0; block < numBlocks; ++block)
+        {
+            signal.fillNext (buffer, sidechainSounds);
+            processor.processBlock (buffer, midi);
+        }
     }
 
     void expectDisplayShowsTheSnapshot()
@@ -64,6 +54,8 @@ protected:
         EXPECT_EQ (Access::ladderMeter (*editor).meterLevelDb, processor.outputPeakDb.load());
         EXPECT_EQ (Access::vuArc (*editor).meterLevelDb, processor.outputPeakDb.load());
     }
+
+    gouge::test::SidechainToneBlocks signal { sampleRate, 200.0, 0.8f, 0.1f, 7 };
 };
 
 float largestCut (const GougeSpectrumDisplay& display)
@@ -82,7 +74,7 @@ TEST_F (EditorRefreshTest, OneTickBringsTheDisplayAndBothMetersUpToDate)
 {
     setParameter (ParameterIds::lowFreq, 150.0f);
     setParameter (ParameterIds::highFreq, 3000.0f);
-    runBlocks (processor, 40);
+    runBlocks (40);
     ASSERT_TRUE (processor.sidechainActive.load());
     float largestSnapshotCut = 0.0f;
     for (const auto& cut : processor.bandCutDb)
@@ -110,7 +102,7 @@ TEST_F (EditorRefreshTest, OneTickBringsTheDisplayAndBothMetersUpToDate)
 
 TEST_F (EditorRefreshTest, TheRunningTimerRefreshesWithoutHelp)
 {
-    runBlocks (processor, 40);
+    runBlocks (40);
     ASSERT_TRUE (editortest::pumpMessagesUntil ([this] { return Access::display (*editor).sidechainActive; }))
         << "the editor's timer never ticked";
     expectDisplayShowsTheSnapshot();
@@ -118,12 +110,12 @@ TEST_F (EditorRefreshTest, TheRunningTimerRefreshesWithoutHelp)
 
 TEST_F (EditorRefreshTest, WithBypassOnTheShownCutsFallToZero)
 {
-    runBlocks (processor, 40);
+    runBlocks (40);
     Access::tick (*editor);
     ASSERT_GT (largestCut (Access::display (*editor)), 1.0f);
 
     Access::bypassButton (*editor).setToggleState (true, juce::sendNotificationSync);
-    runBlocks (processor, 1);
+    runBlocks (1);
     Access::tick (*editor);
 
     EXPECT_EQ (largestCut (Access::display (*editor)), 0.0f);
@@ -185,7 +177,7 @@ TEST_F (EditorRefreshTest, ATickRepaintsTheDisplayAndMetersOnlyWhenTheirSnapshot
 {
     editor->addToDesktop (0);
     editor->setVisible (true);
-    runBlocks (processor, 40);
+    runBlocks (40);
     editortest::pumpMessages (60);
     Access::stopTimer (*editor);
     editor->getPeer()->performAnyPendingRepaintsNow();
@@ -245,7 +237,7 @@ TEST_F (EditorRefreshTest, ATickRepaintsTheDisplayAndMetersOnlyWhenTheirSnapshot
     const auto stepAfterNewBlocks = [&]
     {
         StepAfterNewBlocks step;
-        runBlocks (processor, 4);
+        runBlocks (4);
         step.litBefore = VornikLadderMeter::litSegmentCount (Access::ladderMeter (*editor).meterLevelDb);
         step.paints = repaintsAfterATick();
         step.litAfter = VornikLadderMeter::litSegmentCount (Access::ladderMeter (*editor).meterLevelDb);

@@ -3,6 +3,7 @@
 // language switch then leaves the file as the single 13-byte line of the other language.
 //
 // GOUGE_FUZZ_WRITE_SEEDS=<folder> writes typical settings files there and exits (the seed corpus).
+#include "FuzzTarget.h"
 #include "editor/VornikTooltips.h"
 
 #include <algorithm>
@@ -27,6 +28,21 @@ struct FuzzState
     }
 
     ~FuzzState() { folder.getFile().deleteRecursively(); }
+
+    void printSummary() const { std::fprintf (stderr, "settings file: %ld runs\n", runs); }
+
+    static void writeSeeds (const juce::File& directory)
+    {
+        const char* seeds[][2] = {
+            {"spanish", "tooltips=es\r\n"},
+            {"english", "tooltips=en\r\n"},
+            {"unix-line", "tooltips=es\n"},
+            {"among-other-settings", "theme=dark\r\ntooltips=es\r\nscale=1.25\r\n"},
+            {"empty", ""},
+        };
+        for (const auto& seed : seeds)
+            directory.getChildFile (seed[0]).replaceWithData (seed[1], std::string_view (seed[1]).size());
+    }
 };
 
 FuzzState* fuzzState = nullptr;
@@ -36,35 +52,9 @@ void fail (const char* what, std::size_t size)
     std::fprintf (stderr, "settings file of %zu bytes: %s\n", size, what);
     std::abort();
 }
-
-void writeSeeds (const char* folder)
-{
-    const juce::File directory (folder);
-    directory.createDirectory();
-    const char* seeds[][2] = {
-        {"spanish", "tooltips=es\r\n"},
-        {"english", "tooltips=en\r\n"},
-        {"unix-line", "tooltips=es\n"},
-        {"among-other-settings", "theme=dark\r\ntooltips=es\r\nscale=1.25\r\n"},
-        {"empty", ""},
-    };
-    for (const auto& seed : seeds)
-        directory.getChildFile (seed[0]).replaceWithData (seed[1], std::string_view (seed[1]).size());
-}
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize (int*, char***)
-{
-    fuzzState = new FuzzState();
-    std::atexit ([] { std::fprintf (stderr, "settings file: %ld runs\n", fuzzState != nullptr ? fuzzState->runs : 0L); });
-
-    if (const char* folder = std::getenv ("GOUGE_FUZZ_WRITE_SEEDS"))
-    {
-        writeSeeds (folder);
-        std::exit (0);
-    }
-    return 0;
-}
+extern "C" int LLVMFuzzerInitialize (int*, char***) { return gouge::fuzz::startFuzzTarget (fuzzState); }
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {

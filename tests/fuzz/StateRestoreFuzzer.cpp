@@ -5,6 +5,7 @@
 // GOUGE_FUZZ_WRITE_SEEDS=<folder> writes real states of the processor there and exits (the seed corpus).
 // GOUGE_FUZZ_SLOW_US=<microseconds> (default 1000): the restore time that counts as slow.
 // GOUGE_FUZZ_SLOW_IS_CRASH=1: a slow restore aborts, so that libFuzzer keeps the input.
+#include "FuzzTarget.h"
 #include "engine/ParameterIds.h"
 #include "engine/VornikGougeProcessor.h"
 
@@ -36,19 +37,45 @@ struct FuzzState
             slowLimitUs = std::atof (limit);
         slowIsCrash = std::getenv ("GOUGE_FUZZ_SLOW_IS_CRASH") != nullptr;
     }
+
+    void printSummary() const
+    {
+        std::fprintf (
+            stderr,
+            "state restore: %ld runs; slowest restore under 64 KiB %.1f us (%zu bytes); %ld inputs slower than %.0f us\n",
+            runs, slowestUs, slowestSize, slowInputs, slowLimitUs);
+    }
+
+    /** Real states of the processor: its defaults, random values, every parameter at either end. */
+    void writeSeeds (const juce::File& directory)
+    {
+        std::mt19937 random (41);
+        auto& parameters = processor.getParameters();
+
+        const auto save = [&] (const juce::String& name)
+        {
+            juce::MemoryBlock block;
+            processor.getStateInformation (block);
+            directory.getChildFile (name).replaceWithData (block.getData(), block.getSize());
+        };
+
+        save ("defaults");
+        for (int i = 0; i < 8; ++i)
+        {
+            for (auto* parameter : parameters)
+                parameter->setValueNotifyingHost (std::uniform_real_distribution<float> (0.0f, 1.0f) (random));
+            save ("random-" + juce::String (i));
+        }
+        for (auto* parameter : parameters)
+            parameter->setValueNotifyingHost (0.0f);
+        save ("all-at-start");
+        for (auto* parameter : parameters)
+            parameter->setValueNotifyingHost (1.0f);
+        save ("all-at-end");
+    }
 };
 
 FuzzState* fuzzState = nullptr;
-
-void printSummary()
-{
-    if (fuzzState == nullptr)
-        return;
-    std::fprintf (
-        stderr,
-        "state restore: %ld runs; slowest restore under 64 KiB %.1f us (%zu bytes); %ld inputs slower than %.0f us\n",
-        fuzzState->runs, fuzzState->slowestUs, fuzzState->slowestSize, fuzzState->slowInputs, fuzzState->slowLimitUs);
-}
 
 double restoreMicroseconds (const std::uint8_t* data, std::size_t size)
 {
@@ -56,50 +83,9 @@ double restoreMicroseconds (const std::uint8_t* data, std::size_t size)
     fuzzState->processor.setStateInformation (data, (int)size);
     return std::chrono::duration<double, std::micro> (std::chrono::steady_clock::now() - start).count();
 }
-
-void writeSeeds (const char* folder)
-{
-    const juce::File directory (folder);
-    directory.createDirectory();
-    auto& processor = fuzzState->processor;
-    std::mt19937 random (41);
-    auto& parameters = processor.getParameters();
-
-    const auto save = [&] (const juce::String& name)
-    {
-        juce::MemoryBlock block;
-        processor.getStateInformation (block);
-        directory.getChildFile (name).replaceWithData (block.getData(), block.getSize());
-    };
-
-    save ("defaults");
-    for (int i = 0; i < 8; ++i)
-    {
-        for (auto* parameter : parameters)
-            parameter->setValueNotifyingHost (std::uniform_real_distribution<float> (0.0f, 1.0f) (random));
-        save ("random-" + juce::String (i));
-    }
-    for (auto* parameter : parameters)
-        parameter->setValueNotifyingHost (0.0f);
-    save ("all-at-start");
-    for (auto* parameter : parameters)
-        parameter->setValueNotifyingHost (1.0f);
-    save ("all-at-end");
-}
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize (int*, char***)
-{
-    fuzzState = new FuzzState();
-    std::atexit (printSummary);
-
-    if (const char* folder = std::getenv ("GOUGE_FUZZ_WRITE_SEEDS"))
-    {
-        writeSeeds (folder);
-        std::exit (0);
-    }
-    return 0;
-}
+extern "C" int LLVMFuzzerInitialize (int*, char***) { return gouge::fuzz::startFuzzTarget (fuzzState); }
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "support/SidechainToneBlocks.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
 #include <chrono>
-#include <cmath>
 #include <thread>
 
 namespace gouge::test
@@ -31,23 +32,13 @@ private:
     {
         juce::AudioBuffer<float> buffer (4, blockSize);
         juce::MidiBuffer midi;
-        juce::Random random (noiseSeed);
-        double phase = 0.0;
+        SidechainToneBlocks signal (sampleRate, 120.0, 0.7f, 0.2f, noiseSeed);
         const auto blockDuration = std::chrono::microseconds ((long) (1.0e6 * blockSize / sampleRate));
         auto next = std::chrono::steady_clock::now();
 
         while (! stopRequested.load())
         {
-            for (int sample = 0; sample < blockSize; ++sample)
-            {
-                const auto tone = 0.7f * (float) std::sin (phase);
-                phase += juce::MathConstants<double>::twoPi * 120.0 / sampleRate;
-                buffer.setSample (0, sample, 0.2f * (random.nextFloat() - 0.5f));
-                buffer.setSample (1, sample, 0.2f * (random.nextFloat() - 0.5f));
-                buffer.setSample (2, sample, tone);
-                buffer.setSample (3, sample, tone);
-            }
-
+            signal.fillNext (buffer);
             plugin.processBlock (buffer, midi);
             next += blockDuration;
             std::this_thread::sleep_until (next);

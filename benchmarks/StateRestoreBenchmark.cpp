@@ -93,8 +93,10 @@ int main (int argc, char** argv)
     {
         juce::MemoryBlock bytes;
         if (input.loadFileAsData (bytes) && bytes.getSize() < 64 * 1024)
-            benchmark::RegisterBenchmark (("restore/" + input.getFileName()).toStdString(), restoreState, bytes, baseline)
-                ->Unit (benchmark::kMicrosecond);
+        {
+            const auto name = ("restore/" + input.getFileName()).toStdString();
+            benchmark::RegisterBenchmark (name.c_str(), restoreState, bytes, baseline)->Unit (benchmark::kMicrosecond);
+        }
     }
 
     benchmark::Initialize (&argc, argv);

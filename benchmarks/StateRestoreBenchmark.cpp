@@ -52,7 +52,7 @@ juce::Array<juce::File> hostileInputs()
     return inputs;
 }
 
-/** Mean time per restore of each benchmark, by name, for the closing line. */
+/** Mean time per restore of each benchmark in microseconds (their unit), by name, for the closing line. */
 class SlowestRestoreReporter final : public benchmark::ConsoleReporter
 {
 public:
@@ -75,7 +75,7 @@ public:
             if (it != baseline && (slowest == meanNs.end() || it->second > slowest->second))
                 slowest = it;
         std::printf ("slowest hostile state: %s, %.1f us, %.1f x the real state's restore\n", slowest->first.c_str(),
-                     slowest->second / 1000.0, slowest->second / baseline->second);
+                     slowest->second, slowest->second / baseline->second);
     }
 
 private:

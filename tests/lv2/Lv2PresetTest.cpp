@@ -73,15 +73,9 @@ const std::map<std::string, std::string>& getBundlePresets()
     return found;
 }
 
-struct Inputs
+const BassAndKicks& getInputs()
 {
-    Stereo bass = makeBassLine (rate, (size_t)(0.6 * rate));
-    Stereo kicks = makeKickDrums (rate, (size_t)(0.6 * rate));
-};
-
-const Inputs& getInputs()
-{
-    static const Inputs inputs;
+    static const BassAndKicks inputs (rate, (size_t)(0.6 * rate));
     return inputs;
 }
 } // namespace

@@ -36,4 +36,15 @@ inline Stereo makeKickDrums (double sampleRate, size_t numSamples)
     }
     return kicks;
 }
+
+/** The bass on the main input and the kicks on the sidechain, both numSamples long. */
+struct BassAndKicks
+{
+    BassAndKicks (double sampleRate, size_t numSamples)
+        : bass (makeBassLine (sampleRate, numSamples)), kicks (makeKickDrums (sampleRate, numSamples))
+    {
+    }
+
+    Stereo bass, kicks;
+};
 } // namespace gouge::lv2test

@@ -24,15 +24,9 @@ constexpr uint32_t blockLength = 256;
 constexpr size_t savedAt = 8 * blockLength; // the host saves the state before the block that starts here
 constexpr size_t totalLength = 48 * blockLength;
 
-struct Inputs
+const BassAndKicks& getInputs()
 {
-    Stereo bass = makeBassLine (rate, totalLength);
-    Stereo kicks = makeKickDrums (rate, totalLength);
-};
-
-const Inputs& getInputs()
-{
-    static const Inputs inputs;
+    static const BassAndKicks inputs (rate, totalLength);
     return inputs;
 }
 

@@ -16,6 +16,8 @@ portable="${GOUGE_PORTABLE_BUILD_DIR:-$repo/build-portable}"
 cmake -S "$repo" -B "$portable" -G Ninja -DCMAKE_BUILD_TYPE=Release -DGOUGE_LINUX_TEST_TOOLS=OFF
 cmake --build "$portable"
 
+# One test at a time: `ctest -j2` passes too (the host tests that read the screen run alone), but
+# on two cores it saves under a minute, and the runs counted under a CPU hog were serial.
 cd "$build"
 xvfb-run --auto-servernum --server-args="-screen 0 1920x1080x24 -nolisten tcp" \
     ctest --output-on-failure --timeout 600 "$@"

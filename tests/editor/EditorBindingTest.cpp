@@ -18,15 +18,6 @@ protected:
     float rawValue (const char* id) { return processor.parameters.getRawParameterValue (id)->load(); }
 
     juce::RangedAudioParameter& parameter (const char* id) { return *processor.parameters.getParameter (id); }
-
-    /** Pumps messages until the condition holds or a second has passed. */
-    template <typename Condition> bool eventually (Condition condition)
-    {
-        for (int attempt = 0; attempt < 200 && ! condition(); ++attempt)
-            editortest::pumpMessages (5);
-
-        return condition();
-    }
 };
 
 // A value inside every float parameter's range, away from its default.
@@ -96,10 +87,10 @@ TEST_F (EditorBindingTest, AHostSettingParametersFromItsOwnThreadMovesTheControl
     for (const auto& [id, value] : newValues)
     {
         auto& slider = Access::knobFor (*editor, id);
-        EXPECT_TRUE (eventually ([&slider, value = value] { return std::abs (slider.getValue() - value) < 1.0e-3; }))
+        EXPECT_TRUE (editortest::pumpMessagesUntil ([&slider, value = value] { return std::abs (slider.getValue() - value) < 1.0e-3; }))
             << id << " shows " << slider.getValue();
     }
-    EXPECT_TRUE (eventually ([this] { return Access::bypassButton (*editor).getToggleState(); }));
+    EXPECT_TRUE (editortest::pumpMessagesUntil ([this] { return Access::bypassButton (*editor).getToggleState(); }));
 }
 
 TEST_F (EditorBindingTest, RestoringAStateMovesTheControls)
@@ -118,7 +109,7 @@ TEST_F (EditorBindingTest, RestoringAStateMovesTheControls)
     for (const auto& [id, value] : newValues)
     {
         auto& slider = Access::knobFor (*editor, id);
-        EXPECT_TRUE (eventually ([&slider, value = value] { return std::abs (slider.getValue() - value) < 1.0e-3; }))
+        EXPECT_TRUE (editortest::pumpMessagesUntil ([&slider, value = value] { return std::abs (slider.getValue() - value) < 1.0e-3; }))
             << id << " shows " << slider.getValue();
     }
 }

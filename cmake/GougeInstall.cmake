@@ -41,3 +41,28 @@ if (TARGET VornikGouge_AU)
     install (DIRECTORY "$<GENEX_EVAL:$<TARGET_PROPERTY:VornikGouge_AU,JUCE_PLUGIN_ARTEFACT_FILE>>"
              DESTINATION "${GOUGE_AU_INSTALL_DIR}" COMPONENT plugins USE_SOURCE_PERMISSIONS)
 endif ()
+
+# The destinations of the components plugins and renderer, for the record of the folders an install
+# makes (cmake/GougeInstallFolders.cmake); the renderer's prefix is the install's own.
+set (gouge_plugins_destinations "${GOUGE_VST3_INSTALL_DIR}" "${GOUGE_VST3_PRESET_INSTALL_DIR}")
+foreach (destination GOUGE_LV2_INSTALL_DIR GOUGE_AU_INSTALL_DIR)
+    if (DEFINED ${destination})
+        list (APPEND gouge_plugins_destinations "${${destination}}")
+    endif ()
+endforeach ()
+file (WRITE "${CMAKE_BINARY_DIR}/install-destinations-plugins.cmake"
+      "set (gouge_install_destinations [==[${gouge_plugins_destinations}]==])\n")
+file (WRITE "${CMAKE_BINARY_DIR}/install-destinations-renderer.cmake"
+      "set (gouge_install_destinations \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")\n")
+
+# What the run command (scripts/run.sh) builds before it installs the components plugins and
+# renderer: every file those components install, and the Standalone it points to. The test
+# bootstrap.run_command_builds_what_it_installs fails when an install rule of those components takes
+# a file of the build folder that this target does not make.
+add_custom_target (gouge_run)
+add_dependencies (gouge_run VornikGouge_VST3 VornikGouge_VST3_Presets gouge_render)
+foreach (format LV2 AU Standalone)
+    if (TARGET VornikGouge_${format})
+        add_dependencies (gouge_run VornikGouge_${format})
+    endif ()
+endforeach ()

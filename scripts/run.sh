@@ -20,7 +20,7 @@ cmake --install "$build" --component renderer --prefix "$prefix"
 "$prefix/bin/gouge-render" --demo "$demo" --force
 
 echo
-echo "Installed: $(grep -h -o -E '^.*\.(vst3|lv2)/' "$build"/install_manifest_plugins.txt | sort -u | sed 's#/$##' | paste -sd ',' | sed 's/,/, /g')"
+echo "Installed: $(grep -h -o -E '^.*/[^/]+\.(vst3|lv2)/' "$build"/install_manifest_plugins.txt | sort -u | sed 's#/$##' | paste -sd ',' | sed 's/,/, /g')"
 echo "Presets:   $(grep -h -E '\.vstpreset$' "$build"/install_manifest_plugins.txt | xargs -d '\n' -n 1 dirname | sort -u | paste -sd ',' | sed 's/,/, /g') (VST3)"
 echo "Renderer:  $prefix/bin/gouge-render (gouge-render --help)"
 echo "Demo:      $demo (editor.png, cut-map.png, bass.wav, kick.wav, bass-ducked.wav)"

@@ -11,14 +11,14 @@ foreach (variable BUILD_DIR CONFIG COMPONENTS TARGETS NINJA)
         message (FATAL_ERROR "${variable} is not set")
     endif ()
 endforeach ()
-get_filename_component (build_dir "${BUILD_DIR}" REALPATH)
+# As given, not resolved: the install script names the build folder's files the way CMake was given it.
+get_filename_component (build_dir "${BUILD_DIR}" ABSOLUTE)
 string (REPLACE "," ";" COMPONENTS "${COMPONENTS}")
 string (REPLACE "," ";" TARGETS "${TARGETS}")
 
 # What a component installs: the install script run with file(INSTALL) only noted down and every
 # other file() call of it left out, so that nothing is copied or written (nor stripped: the script
 # strips only when asked to, with CMAKE_INSTALL_DO_STRIP).
-set (installed_sources "")
 function (file mode)
     if (NOT mode STREQUAL "INSTALL")
         return ()

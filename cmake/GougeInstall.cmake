@@ -21,6 +21,14 @@ else ()
     set (gouge_default_vst3_preset_dir "$ENV{HOME}/.vst3/presets")
 endif ()
 
+# The VST3 presets are installed as a folder, and a folder install of a folder never written
+# passes without a word: the component refuses to start instead, before it copies anything.
+install (CODE "
+    if (NOT EXISTS \"${gouge_vst3_presets_stamp}\")
+        message (FATAL_ERROR \"The VST3 presets are not built (${GOUGE_VST3_PRESET_BUILD_DIR}): build the target gouge_run first\")
+    endif ()"
+    COMPONENT plugins)
+
 set (GOUGE_VST3_INSTALL_DIR "${gouge_default_vst3_dir}" CACHE PATH "Folder the VST3 bundle is installed into")
 install (DIRECTORY "$<GENEX_EVAL:$<TARGET_PROPERTY:VornikGouge_VST3,JUCE_PLUGIN_ARTEFACT_FILE>>"
          DESTINATION "${GOUGE_VST3_INSTALL_DIR}" COMPONENT plugins USE_SOURCE_PERMISSIONS)

@@ -20,6 +20,11 @@
 #   (null), which crashed in run(). Unconnected inputs read as silence, unconnected outputs and
 #   atom output are not written, and wholly unconnected trailing buses after the main input reach
 #   the processor without channels (no sidechain rather than a silent one).
+#   lv2-values-on-patch-get: the LV2 wrapper ignored patch:Get, with which a host asks for the values
+#   of the plug-in's properties (Ardour does when it sets up its controls for them); as it reports a
+#   value only when it changes, a host that asked before anything changed showed its own defaults.
+#   A patch:Get for the plug-in is now answered in the same run with patch:Set of the parameter it
+#   names, or of every parameter when it names none.
 #   vst3-blocks-longer-than-announced: the VST3 wrapper's scratch buffers hold the announced
 #   block size only; a host sending a longer block overran them. Such blocks now run in slices.
 #   xembed-async-resize-after-delete: the hosting side's XEmbedComponent posts a resize to itself

@@ -16,6 +16,8 @@ file (WRITE "${gouge_packaging_dir}/version.txt" "${PROJECT_VERSION}\n")
 configure_file ("${PROJECT_SOURCE_DIR}/packaging/README.txt.in" "${gouge_packaging_dir}/README.txt" @ONLY)
 
 if (WIN32)
+    # Windows' file version takes numbers only: the version's leading numeric part.
+    string (REGEX MATCH "^[0-9]+(\\.[0-9]+)*" gouge_numeric_version "${PROJECT_VERSION}")
     set (gouge_vst3_destination "VST3")
     set (gouge_presets_destination "VST3 Presets")
     set (gouge_docs_destination ".")

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The one run command: sets up the machine if needed, builds the plug-in and the renderer
-# in Release, installs the VST3 and LV2 bundles into the user's plug-in folders (~/.vst3,
-# ~/.lv2) and gouge-render into ~/.local/bin, then runs the demo into build/demo.
+# The one run command: sets up the machine if needed, builds the plug-in, its VST3 presets
+# and the renderer in Release (the target gouge_run, cmake/GougeInstall.cmake), installs the
+# VST3 and LV2 bundles into the user's plug-in folders (~/.vst3, ~/.lv2), the VST3 presets
+# into ~/.vst3/presets and gouge-render into ~/.local/bin, then runs the demo into build/demo.
 # scripts/uninstall.sh removes what this installed.
 set -euo pipefail
 repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -11,7 +12,7 @@ demo="$build/demo"
 
 "$repo/scripts/bootstrap.sh"
 cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release
-cmake --build "$build" --target VornikGouge_VST3 VornikGouge_LV2 VornikGouge_Standalone gouge_render
+cmake --build "$build" --target gouge_run
 
 cmake --install "$build" --component plugins
 cmake --install "$build" --component renderer --prefix "$prefix"
@@ -19,7 +20,8 @@ cmake --install "$build" --component renderer --prefix "$prefix"
 "$prefix/bin/gouge-render" --demo "$demo" --force
 
 echo
-echo "Installed: $(grep -h -o -E '^.*\.(vst3|lv2)/' "$build"/install_manifest_plugins.txt | sort -u | sed 's#/$##' | paste -sd ',' | sed 's/,/, /g')"
+echo "Installed: $(grep -h -o -E '^.*/[^/]+\.(vst3|lv2)/' "$build"/install_manifest_plugins.txt | sort -u | sed 's#/$##' | paste -sd ',' | sed 's/,/, /g')"
+echo "Presets:   $(grep -h -E '\.vstpreset$' "$build"/install_manifest_plugins.txt | xargs -d '\n' -n 1 dirname | sort -u | paste -sd ',' | sed 's/,/, /g') (VST3)"
 echo "Renderer:  $prefix/bin/gouge-render (gouge-render --help)"
 echo "Demo:      $demo (editor.png, cut-map.png, bass.wav, kick.wav, bass-ducked.wav)"
 echo "Standalone: $build/VornikGouge_artefacts/Release/Standalone/Vornik Gouge"

@@ -123,6 +123,8 @@ Lv2Instance::Lv2Instance (Lv2Bundle& bundleToUse, const HostOffer& offer)
     , sampleRate ((float)offer.sampleRate)
     , chunkType (bundle.getUrids().map (LV2_ATOM__Chunk))
     , patchSet (bundle.getUrids().map (LV2_PATCH__Set))
+    , patchGet (bundle.getUrids().map (LV2_PATCH__Get))
+    , patchSubject (bundle.getUrids().map (LV2_PATCH__subject))
     , patchProperty (bundle.getUrids().map (LV2_PATCH__property))
     , patchValue (bundle.getUrids().map (LV2_PATCH__value))
     , floatType (bundle.getUrids().map (LV2_ATOM__Float))
@@ -209,6 +211,14 @@ void Lv2Instance::setParameter (const std::string& parameterId, float plainValue
     pendingParameters.emplace_back (bundle.getUrids().map (uri.c_str()), plainValue);
 }
 
+void Lv2Instance::requestParameters (const std::string& parameterId, const std::string& subjectUri)
+{
+    auto& urids = bundle.getUrids();
+    const auto subject = subjectUri.empty() ? LV2_URID{} : urids.map (subjectUri.c_str());
+    const auto property = parameterId.empty() ? LV2_URID{} : urids.map (bundle.getParameterUri (parameterId).c_str());
+    pendingRequests.emplace_back (subject, property);
+}
+
 std::vector<std::pair<std::string, float>> Lv2Instance::readReportedParameters()
 {
     std::vector<std::pair<std::string, float>> reported;
@@ -258,8 +268,27 @@ void Lv2Instance::writeControlInput()
         lv2_atom_forge_pop (&forge, &objectFrame);
     }
 
+    for (const auto& [subject, property] : pendingRequests)
+    {
+        LV2_Atom_Forge_Frame objectFrame;
+        lv2_atom_forge_frame_time (&forge, 0);
+        lv2_atom_forge_object (&forge, &objectFrame, 0, patchGet);
+        if (subject != 0)
+        {
+            lv2_atom_forge_key (&forge, patchSubject);
+            lv2_atom_forge_urid (&forge, subject);
+        }
+        if (property != 0)
+        {
+            lv2_atom_forge_key (&forge, patchProperty);
+            lv2_atom_forge_urid (&forge, property);
+        }
+        lv2_atom_forge_pop (&forge, &objectFrame);
+    }
+
     lv2_atom_forge_pop (&forge, &sequenceFrame);
     pendingParameters.clear();
+    pendingRequests.clear();
 
     // The notification output: an empty chunk of the buffer's capacity for the plug-in to fill.
     auto* notify = asSequence (notifyOutput);

@@ -116,6 +116,11 @@ public:
     /** Queues a patch:Set of the parameter (a plain value, as the manifest describes it) for the next run. */
     void setParameter (const std::string& parameterId, float plainValue);
 
+    /** Queues a patch:Get for the next run, as a host asks for property values before it shows its
+        controls: for one parameter, or for every property when parameterId is empty. subjectUri, when
+        not empty, names the message's subject (otherwise it has none, which means the plug-in). */
+    void requestParameters (const std::string& parameterId = {}, const std::string& subjectUri = {});
+
     /** The patch:Set messages the plug-in wrote on its notification output in the last run, in
         order: what a host such as Ardour learns of the parameters' values (parameter ID, plain value). */
     std::vector<std::pair<std::string, float>> readReportedParameters();
@@ -138,9 +143,10 @@ private:
     bool active = false;
 
     LV2_Atom_Forge forge; // set up (its URIs mapped) once: run() does not allocate
-    LV2_URID chunkType, patchSet, patchProperty, patchValue, floatType, uridType;
+    LV2_URID chunkType, patchSet, patchGet, patchSubject, patchProperty, patchValue, floatType, uridType;
     std::vector<uint64_t> controlInput, notifyOutput; // atom sequences, 64-bit aligned
     std::vector<std::pair<LV2_URID, float>> pendingParameters;
+    std::vector<std::pair<LV2_URID, LV2_URID>> pendingRequests; // (subject, property), 0 for none
 };
 
 /** A stereo signal, channel by channel. */

@@ -1,5 +1,6 @@
 #include "RenderOptions.h"
 
+#include "NumberText.h"
 #include "ParameterSettings.h"
 #include "engine/ParameterTable.h"
 
@@ -41,8 +42,8 @@ bool isCount (const juce::String& text) { return text.isNotEmpty() && text.conta
 
 bool isValueOption (const juce::String& name)
 {
-    static const juce::StringArray valueOptions{"--main",     "--sidechain", "--out",  "--cut-map",
-                                                "--snapshot", "--at",        "--demo", "--pre-roll"};
+    static const juce::StringArray valueOptions{"--main", "--sidechain", "--out",      "--cut-map", "--snapshot",
+                                                "--at",   "--demo",      "--pre-roll", "--stats"};
     return valueOptions.contains (name) || findParameterOption (name) != nullptr;
 }
 
@@ -64,6 +65,8 @@ juce::String applyValueOption (RenderOptions& options, const juce::String& name,
         options.cutMapFile = path();
     else if (name == "--snapshot")
         options.snapshotFile = path();
+    else if (name == "--stats")
+        options.statsFile = path();
     else if (name == "--demo")
         options.demoFolder = path();
     else if (name == "--at")
@@ -130,7 +133,8 @@ juce::String checkCombination (const RenderOptions& options)
     if (options.isDemo())
     {
         if (options.mainFile != juce::File() || options.sidechainFile != juce::File() ||
-            options.outputFile != juce::File() || options.wantsCutMap() || options.wantsSnapshot())
+            options.outputFile != juce::File() || options.wantsCutMap() || options.wantsSnapshot() ||
+            options.wantsStats())
             return "--demo writes its own files: give it only a folder (and --force, --quiet or parameter options)";
 
         return {};
@@ -248,6 +252,11 @@ Pictures (PNG):
   --snapshot FILE    the plug-in's editor as it looks at one moment of the render
   --at SECONDS       the moment for --snapshot (default: the moment of the largest cut)
 
+Summary (CSV):
+  --stats FILE       one row per band: band (1-32), centre_hz, mean_cut_db,
+                     largest_cut_db, share_over_1db (the share of the time the band
+                     cut more than 1 dB, 0..1)
+
 Host pre-roll:
   --pre-roll SAMPLES run that many samples of silence on both inputs through the
                      plug-in before the files and drop that output, as a host does
@@ -262,11 +271,13 @@ Other:
   --help, -h         this text
   --version          the version of gouge-render and of the plug-in it runs
 
-Outputs are written to a temporary file beside the target and renamed when
-complete, so a failed run leaves no damaged file behind.
+The files are streamed: memory stays the same whatever their length. Outputs
+are written to a temporary file beside the target and renamed when complete, so
+a failed or interrupted run (Ctrl-C) leaves no damaged file behind.
 
 Exit status: 0 done, 1 a file could not be read, written or used, 2 the command
-line is wrong (unknown option, missing file option, value out of range).
+line is wrong (unknown option, missing file option, value out of range), 128
+plus the signal's number when interrupted.
 )";
 }
 } // namespace gouge::render

@@ -322,8 +322,15 @@ Failure renderFiles (const RenderOptions& options, std::ostream& err, RenderOutc
             return failure;
 
         OfflineRenderer snapshotRenderer (*snapshotProcessor, rate, *snapshotInput, preRoll);
-        EditorSnapshot snapshot (*snapshotProcessor, snapshotRenderer,
-                                 snapshotEndSample (options, statistics, rate, length));
+        const auto moment = snapshotEndSample (options, statistics, rate, length);
+
+        // Up to shortly before the moment the replay runs here, where Ctrl-C can stop it (hours, at worst).
+        const auto pacedStart = moment - (std::int64_t) (EditorSnapshot::pacedSeconds * rate);
+        while (snapshotRenderer.getPosition() < pacedStart && snapshotRenderer.renderNextBlock())
+            if (InterruptionWatch::caughtSignal() != 0)
+                return interrupted();
+
+        EditorSnapshot snapshot (*snapshotProcessor, snapshotRenderer, moment);
         const auto picture = snapshot.capture();
         if (! picture.isValid())
             return fileError ("the editor could not be pictured");

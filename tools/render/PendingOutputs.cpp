@@ -32,6 +32,8 @@ juce::String PendingOutputs::startWav (const juce::File& target, int numChannels
         return cannotWrite (target, "no WAV writer for this format");
 
     stream.release(); // the writer owns the stream now
+    wavChunk.setSize (numChannels, wavChunkSamples);
+    wavChunkFilled = 0;
     wavFile = &temporary;
     wavDataBytes = 0;
     wavWritten = true;
@@ -40,15 +42,31 @@ juce::String PendingOutputs::startWav (const juce::File& target, int numChannels
 
 bool PendingOutputs::writeWav (const juce::AudioBuffer<float>& block, int numSamples)
 {
-    const auto numChannels = (int)wavWriter->getNumChannels();
-    wavWritten =
-        wavWritten && wavWriter->writeFromFloatArrays (block.getArrayOfReadPointers(), numChannels, numSamples);
-    wavDataBytes += (juce::int64)numSamples * numChannels * (wavWriter->getBitsPerSample() / 8);
+    for (int done = 0; done < numSamples && wavWritten;)
+    {
+        const int numToCopy = juce::jmin (numSamples - done, wavChunkSamples - wavChunkFilled);
+        for (int channel = 0; channel < wavChunk.getNumChannels(); ++channel)
+            wavChunk.copyFrom (channel, wavChunkFilled, block, channel, done, numToCopy);
+
+        wavChunkFilled += numToCopy;
+        done += numToCopy;
+        if (wavChunkFilled == wavChunkSamples)
+            flushWav();
+    }
+
     return wavWritten;
+}
+
+void PendingOutputs::flushWav()
+{
+    wavWritten = wavWritten && wavWriter->writeFromAudioSampleBuffer (wavChunk, 0, wavChunkFilled);
+    wavDataBytes += (juce::int64)wavChunkFilled * wavChunk.getNumChannels() * (wavWriter->getBitsPerSample() / 8);
+    wavChunkFilled = 0;
 }
 
 juce::String PendingOutputs::finishWav()
 {
+    flushWav();
     wavWriter.reset(); // completes the header and closes the file
 
     // A full disk can fail the last buffered writes silently: the file must hold every sample.

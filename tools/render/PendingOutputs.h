@@ -41,11 +41,17 @@ public:
 
 private:
     juce::TemporaryFile& startFile (const juce::File& target);
+    void flushWav();
+
+    /** Samples gathered before each write to the WAV writer: fewer, larger writes measured a few % faster. */
+    static constexpr int wavChunkSamples = 8192;
 
     std::vector<std::unique_ptr<juce::TemporaryFile>> files;
 
     std::unique_ptr<juce::AudioFormatWriter> wavWriter;
     const juce::TemporaryFile* wavFile = nullptr;
+    juce::AudioBuffer<float> wavChunk;
+    int wavChunkFilled = 0;
     juce::int64 wavDataBytes = 0; // the samples' bytes the WAV file must hold at the end
     bool wavWritten = true;
 };

@@ -16,6 +16,8 @@ packages=(
     clang libclang-rt-14-dev
     git debian-archive-keyring # the JUCE step: our patches checked with git apply, the archive's keys
     liblilv-dev lv2-dev  # the LV2 host tests load the built bundle through lilv
+    libsoxr-dev  # gouge-render resamples a sidechain at another rate through libsoxr, streamed
+    libcli11-dev  # gouge-render reads its command line through CLI11 (header-only)
     ardour  # Ardour 7 for the Ardour bounce test: headless ardour7-lua and its VST3 scanner
     qemu-user  # the engine and the VST3 run as CPUs without AVX and without AVX-512 (tests/isa)
 )

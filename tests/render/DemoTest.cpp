@@ -104,7 +104,8 @@ TEST (Demo, SummaryMeasuresWhatItNames)
 TEST (Demo, CutMapShowsTheKicksInTheLowBands)
 {
     const auto& demo = renderedDemo();
-    const CutMapPainter painter (demo.history, 24.0f * 0.6f, "demo");
+    const auto columns = CutColumns::of (demo.history, CutMapPainter::mapArea().getWidth());
+    const CutMapPainter painter (columns, 24.0f * 0.6f, "demo");
     const auto image = painter.paint();
     const auto map = CutMapPainter::mapArea();
 
@@ -144,6 +145,40 @@ TEST (Demo, ExecutableWritesTheFolderAndPrintsTheSummary)
     EXPECT_EQ (rate, DemoSignals::sampleRate);
     EXPECT_EQ (ducked.getNumChannels(), 1);
     EXPECT_EQ (ducked.getNumSamples(), (int)(DemoSignals::sampleRate * DemoSignals::lengthSeconds));
+
+    // The per-band summary of the same inputs: the kick's low bands cut, the top bands do not.
+    const auto statsFile = folder.getChildFile ("stats.csv");
+    const auto statsRun = test::runRenderer ({"--main", folder.getChildFile ("bass.wav").getFullPathName(),
+                                              "--sidechain", folder.getChildFile ("kick.wav").getFullPathName(),
+                                              "--out", folder.getChildFile ("stats-out.wav").getFullPathName(),
+                                              "--stats", statsFile.getFullPathName(), "--quiet"});
+    ASSERT_EQ (statsRun.exitCode, 0) << statsRun.output;
+    juce::StringArray rows;
+    rows.addLines (statsFile.loadFileAsString().trimEnd());
+    ASSERT_EQ (rows.size(), 33);
+    EXPECT_EQ (rows[0], "band,centre_hz,mean_cut_db,largest_cut_db,share_over_1db");
+    for (int band = 0; band < 32; ++band)
+    {
+        const auto cells = juce::StringArray::fromTokens (rows[band + 1], ",", {});
+        ASSERT_EQ (cells.size(), 5) << rows[band + 1];
+        EXPECT_EQ (cells[0].getIntValue(), band + 1);
+        EXPECT_NEAR (cells[1].getDoubleValue(), gouge::bandCentreHz (band), 0.06);
+        const double mean = cells[2].getDoubleValue(), largest = cells[3].getDoubleValue(),
+                     share = cells[4].getDoubleValue();
+        EXPECT_LE (mean, largest) << rows[band + 1];
+        const float centre = gouge::bandCentreHz (band);
+        if (centre > 45.0f && centre < 150.0f) // the kick's own bands: deep cuts while it sounds, less between
+        {
+            EXPECT_GT (largest, 6.0) << rows[band + 1];
+            EXPECT_GT (share, 0.05) << rows[band + 1];
+            EXPECT_LT (share, 0.8) << rows[band + 1];
+        }
+        if (band >= 24) // above 2 kHz the kick has nothing
+        {
+            EXPECT_LT (largest, 0.5) << rows[band + 1];
+            EXPECT_EQ (share, 0.0) << rows[band + 1];
+        }
+    }
 
     // A second run into the same folder needs --force, and then replaces the files.
     const auto again = test::runRenderer ({"--demo", folder.getFullPathName(), "--quiet"});

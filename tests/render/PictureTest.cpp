@@ -12,7 +12,8 @@ TEST (CutMap, TimeRunsAcrossAndBandsRunUp)
     for (int frame = 25; frame < 50; ++frame)
         history.frames[(size_t)frame].cutDb[3] = 10.0f;
 
-    const CutMapPainter painter (history, 12.0f, "synthetic");
+    const auto columns = CutColumns::of (history, CutMapPainter::mapArea().getWidth());
+    const CutMapPainter painter (columns, 12.0f, "synthetic");
     const auto image = painter.paint();
     ASSERT_EQ (image.getWidth(), CutMapPainter::imageWidth);
     ASSERT_EQ (image.getHeight(), CutMapPainter::imageHeight);
@@ -39,7 +40,6 @@ TEST (CutMap, TimeRunsAcrossAndBandsRunUp)
     EXPECT_EQ (image.getPixelAt (scale.getCentreX(), scale.getY()), painter.colourForCut (12.0f));
     EXPECT_EQ (image.getPixelAt (scale.getCentreX(), scale.getBottom() - 1), painter.colourForCut (0.0f));
 
-    CutMapPainter (history, 12.0f, "synthetic").paint().isValid();
     juce::PNGImageFormat png;
     juce::FileOutputStream stream (test::freshOutputFolder ("cut-map-synthetic").getChildFile ("cut-map.png"));
     EXPECT_TRUE (png.writeImageToStream (image, stream));
@@ -51,7 +51,8 @@ TEST (CutMap, SidechainLevelIsDrawnBeneath)
     for (int frame = 0; frame < 50; ++frame)
         history.frames[(size_t)frame].sidechainPeakDb = -6.0f;
 
-    const auto image = CutMapPainter (history, 12.0f, "levels").paint();
+    const auto image =
+        CutMapPainter (CutColumns::of (history, CutMapPainter::mapArea().getWidth()), 12.0f, "levels").paint();
     const auto strip = CutMapPainter::sidechainArea();
     const int yLoud = strip.getY() + strip.getHeight() / 3; // -20 dB line is at a third; -6 dB is above it
 
@@ -59,6 +60,51 @@ TEST (CutMap, SidechainLevelIsDrawnBeneath)
     const auto silentColumn = image.getPixelAt (strip.getX() + 3 * strip.getWidth() / 4, yLoud + 4);
     EXPECT_NE (loudColumn, silentColumn);
     EXPECT_GT (loudColumn.getPerceivedBrightness(), silentColumn.getPerceivedBrightness());
+}
+
+TEST (CutMap, ColumnsKeepTheLargestCutOfTheirBlocksAtAnyLength)
+{
+    // One block cuts band 2 by 9 dB, every other block by 1 dB: however many blocks share a
+    // column, the column holding that block shows 9 dB and every other column 1 dB.
+    const int width = CutMapPainter::mapArea().getWidth();
+    for (const std::int64_t numFrames :
+         {std::int64_t{1}, std::int64_t{100}, std::int64_t{1160}, std::int64_t{4999}, std::int64_t{1'000'003}})
+    {
+        const auto spike = numFrames * 2 / 3;
+        auto columns = CutMapPainter::makeColumns (numFrames, 0.01);
+        for (std::int64_t frame = 0; frame < numFrames; ++frame)
+        {
+            CutFrame cuts;
+            cuts.cutDb[2] = frame == spike ? 9.0f : 1.0f;
+            cuts.sidechainPeakDb = frame == spike ? -3.0f : -60.0f;
+            columns.add (cuts);
+        }
+
+        ASSERT_EQ (columns.getNumColumns(), width);
+        EXPECT_DOUBLE_EQ (columns.durationSeconds(), 0.01 * (double)numFrames);
+        int firstSpike = -1, lastSpike = -1;
+        for (int x = 0; x < width; ++x)
+        {
+            const auto& column = columns.getColumn (x);
+            const bool showsSpike = column.cutDb[2] == 9.0f;
+            EXPECT_TRUE (showsSpike || column.cutDb[2] == 1.0f) << numFrames << " frames, column " << x;
+            EXPECT_EQ (column.sidechainPeakDb, showsSpike ? -3.0f : -60.0f) << numFrames << " frames, column " << x;
+            EXPECT_EQ (column.cutDb[3], 0.0f);
+            if (showsSpike)
+            {
+                firstSpike = firstSpike < 0 ? x : firstSpike;
+                EXPECT_TRUE (lastSpike < 0 || lastSpike == x - 1) << "the spike's columns are not together";
+                lastSpike = x;
+            }
+        }
+
+        // Where the block lies in time; a short render repeats one block over several columns.
+        const double spikeAt = (double)spike / (double)numFrames * width;
+        ASSERT_GE (firstSpike, 0) << numFrames << " frames: the spike is lost";
+        EXPECT_LE (firstSpike, spikeAt + 1.0) << numFrames;
+        EXPECT_GE (lastSpike + 1, spikeAt) << numFrames;
+        EXPECT_LE (lastSpike - firstSpike + 1, (double)width / (double)numFrames + 2.0) << numFrames;
+    }
 }
 
 TEST (Pictures, ExecutableWritesCutMapAndEditorAtTheChosenMoments)

@@ -126,6 +126,44 @@ TEST (RenderOutput, FilesOfEveryChannelLayoutComeOutAsTheProcessorMadeThem)
     }
 }
 
+/** samples cut or padded with silence to numSamples. */
+juce::AudioBuffer<float> withLength (const juce::AudioBuffer<float>& samples, int numSamples)
+{
+    juce::AudioBuffer<float> result (samples.getNumChannels(), numSamples);
+    result.clear();
+    for (int channel = 0; channel < samples.getNumChannels(); ++channel)
+        result.copyFrom (channel, 0, samples, channel, 0, juce::jmin (numSamples, samples.getNumSamples()));
+    return result;
+}
+
+TEST (RenderOutput, StreamedFilesOfOddLengthsEqualTheProcessorOnTheWholeBuffer)
+{
+    // Lengths that are no multiple of a block, of the control interval or of the read-ahead,
+    // with the sidechain ending first and ending last; the expected result is one processBlock call.
+    const std::pair<int, int> lengths[] = {{250'001, 180'007}, {200'003, 260'009}};
+    const auto folder = test::freshOutputFolder ("streamed");
+
+    for (const auto& [mainLength, sidechainLength] : lengths)
+    {
+        const auto name = juce::String (mainLength) + "-" + juce::String (sidechainLength);
+        const auto main = test::makeBass (2, mainLength, rate);
+        const auto sidechain = test::makeKicks (1, sidechainLength, rate);
+        test::writeWav (folder.getChildFile ("main-" + name + ".wav"), main, rate);
+        test::writeWav (folder.getChildFile ("kick-" + name + ".wav"), sidechain, rate);
+
+        const auto run =
+            test::runRenderer ({"--main", folder.getChildFile ("main-" + name + ".wav").getFullPathName(),
+                                "--sidechain", folder.getChildFile ("kick-" + name + ".wav").getFullPathName(), "--out",
+                                folder.getChildFile ("out-" + name + ".wav").getFullPathName(), "--amount", "80",
+                                "--release", "60", "--float", "--quiet"});
+        ASSERT_EQ (run.exitCode, 0) << name << ": " << run.output;
+
+        const auto expected =
+            processLikeAHost (main, toStereo (withLength (sidechain, mainLength)), mainLength, 80.0f, 60.0f);
+        expectSameSamples (test::readAudio (folder.getChildFile ("out-" + name + ".wav")), expected, 2, 0.0f, name);
+    }
+}
+
 /** samples preceded by preRoll samples of silence. */
 juce::AudioBuffer<float> afterSilence (const juce::AudioBuffer<float>& samples, int preRoll)
 {

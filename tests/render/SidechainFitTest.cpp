@@ -1,6 +1,5 @@
-#include "AudioInput.h"
 #include "RenderTestSupport.h"
-#include "SincResampler.h"
+#include "SidechainFitter.h"
 
 #include <gtest/gtest.h>
 
@@ -32,6 +31,46 @@ double largestErrorInside (const std::vector<float>& actual, const std::vector<f
     return largest;
 }
 
+/** The sidechain fitted to targetRate, numOutput samples long, read from a file in memory
+    in uneven pieces the way the renderer streams it. */
+juce::AudioBuffer<float> fit (const juce::AudioBuffer<float>& samples, double sourceRate, double targetRate,
+                              int numOutput)
+{
+    juce::MemoryBlock file;
+    {
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (
+            new juce::MemoryOutputStream (file, false), sourceRate, (unsigned int)samples.getNumChannels(), 32, {}, 0));
+        writer->writeFromAudioSampleBuffer (samples, 0, samples.getNumSamples());
+    }
+
+    juce::WavAudioFormat wav;
+    const std::unique_ptr<juce::AudioFormatReader> reader (
+        wav.createReaderFor (new juce::MemoryInputStream (file, false), true));
+    SidechainFitter fitter (*reader, targetRate);
+
+    juce::AudioBuffer<float> fitted (2, numOutput);
+    juce::AudioBuffer<float> piece (4, 777);
+    for (int done = 0; done < numOutput;)
+    {
+        const int numSamples = juce::jmin (piece.getNumSamples(), numOutput - done);
+        EXPECT_TRUE (fitter.readNext (piece, 2, numSamples));
+        for (int channel = 0; channel < 2; ++channel)
+            fitted.copyFrom (channel, done, piece, 2 + channel, 0, numSamples);
+        done += numSamples;
+    }
+
+    return fitted;
+}
+
+std::vector<float> fitTone (const std::vector<float>& source, double sourceRate, double targetRate, int numOutput)
+{
+    juce::AudioBuffer<float> mono (1, (int)source.size());
+    mono.copyFrom (0, 0, source.data(), (int)source.size());
+    const auto fitted = fit (mono, sourceRate, targetRate, numOutput);
+    return {fitted.getReadPointer (0), fitted.getReadPointer (0) + numOutput};
+}
+
 double rms (const std::vector<float>& samples, int margin)
 {
     double sum = 0.0;
@@ -54,8 +93,7 @@ TEST (SidechainResampling, ToneKeepsItsLevelAndTimingAcrossRates)
     {
         const auto source = sine (toneHz, sourceRate, (int)sourceRate / 4);
         const int numOutput = (int)(targetRate / 4);
-        std::vector<float> output ((size_t)numOutput);
-        SincResampler (sourceRate, targetRate).process (source.data(), (int)source.size(), output.data(), numOutput);
+        const auto output = fitTone (source, sourceRate, targetRate, numOutput);
 
         const auto expected = sine (toneHz, targetRate, numOutput);
         EXPECT_LT (largestErrorInside (output, expected, 200), 0.003) << sourceRate << " -> " << targetRate;
@@ -66,8 +104,7 @@ TEST (SidechainResampling, GoingDownRemovesWhatTheNewRateCannotHold)
 {
     // 30 kHz at 96 kHz would fold back to 18 kHz at 48 kHz without the anti-aliasing cut-off.
     const auto source = sine (30000.0, 96000.0, 24000);
-    std::vector<float> output (12000);
-    SincResampler (96000.0, 48000.0).process (source.data(), (int)source.size(), output.data(), (int)output.size());
+    const auto output = fitTone (source, 96000.0, 48000.0, 12000);
 
     EXPECT_LT (rms (output, 200), 0.001);
 }
@@ -90,11 +127,8 @@ class SidechainFit : public ::testing::TestWithParam<FitCase>
 TEST_P (SidechainFit, TakesTheMainLengthOnTwoChannels)
 {
     const auto& c = GetParam();
-    LoadedAudio sidechain;
-    sidechain.sampleRate = c.sidechainRate;
-    sidechain.samples = test::makeKicks (c.sidechainChannels, c.sidechainLength, c.sidechainRate);
-
-    const auto fitted = fitSidechain (sidechain, c.mainRate, c.mainLength);
+    const auto sidechain = test::makeKicks (c.sidechainChannels, c.sidechainLength, c.sidechainRate);
+    const auto fitted = fit (sidechain, c.sidechainRate, c.mainRate, c.mainLength);
     ASSERT_EQ (fitted.getNumChannels(), 2);
     ASSERT_EQ (fitted.getNumSamples(), c.mainLength);
 
@@ -106,7 +140,7 @@ TEST_P (SidechainFit, TakesTheMainLengthOnTwoChannels)
         if (c.sidechainRate == c.mainRate)
             for (int i = 0; i < c.sidechainLength; ++i)
                 ASSERT_EQ (fitted.getSample (channel, i),
-                           sidechain.samples.getSample (std::min (channel, c.sidechainChannels - 1), i))
+                           sidechain.getSample (std::min (channel, c.sidechainChannels - 1), i))
                     << channel << " " << i;
 
         if (sidechainEnd < c.mainLength) // a shorter sidechain continues as silence
@@ -118,6 +152,7 @@ TEST_P (SidechainFit, TakesTheMainLengthOnTwoChannels)
 
 INSTANTIATE_TEST_SUITE_P (Cases, SidechainFit,
                           ::testing::Values (FitCase{"MonoAndShorterAtTheMainRate", 1, 1000, 48000.0, 48000.0, 3000},
-                                             FitCase{"StereoAndLongerAtAnotherRate", 2, 44100, 44100.0, 48000.0, 24000}),
+                                             FitCase{"StereoAndLongerAtAnotherRate", 2, 44100, 44100.0, 48000.0, 24000},
+                                             FitCase{"MonoAndShorterAtAnotherRate", 1, 30011, 96000.0, 48000.0, 40000}),
                           [] (const auto& info) { return std::string (info.param.name); });
 } // namespace gouge::render

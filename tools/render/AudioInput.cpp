@@ -1,7 +1,5 @@
 #include "AudioInput.h"
 
-#include "SincResampler.h"
-
 #include <limits>
 
 namespace gouge::render
@@ -14,7 +12,8 @@ juce::String describe (const juce::String& role, const juce::File& file)
 }
 } // namespace
 
-juce::String loadAudioFile (const juce::File& file, const juce::String& role, int maxChannels, LoadedAudio& result)
+juce::String openAudioFile (const juce::File& file, const juce::String& role, int maxChannels,
+                            std::unique_ptr<juce::AudioFormatReader>& reader)
 {
     const auto name = describe (role, file);
 
@@ -32,25 +31,35 @@ juce::String loadAudioFile (const juce::File& file, const juce::String& role, in
     // Read by content, not by extension: a WAV file named "kick.take3" is still a WAV file.
     juce::AudioFormatManager formats;
     formats.registerBasicFormats();
-    const std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file.createInputStream()));
+    reader.reset (formats.createReaderFor (file.createInputStream()));
 
     if (reader == nullptr)
         return name + " is not an audio file that can be read (WAV, AIFF or FLAC)";
     if (reader->lengthInSamples <= 0)
         return name + " holds no audio";
-    if (reader->lengthInSamples >= std::numeric_limits<int>::max())
-        return name + " is too long (more than " + juce::String (std::numeric_limits<int>::max() - 1) + " samples)";
     if (reader->numChannels < 1 || (int)reader->numChannels > maxChannels)
         return name + " has " + juce::String (reader->numChannels) + " channels; only mono or stereo files can be used";
     if (! (reader->sampleRate >= 1000.0 && reader->sampleRate <= 1.0e6))
         return name + " has an unusable sample rate (" + juce::String (reader->sampleRate) + " Hz)";
+
+    return {};
+}
+
+juce::String loadAudioFile (const juce::File& file, const juce::String& role, int maxChannels, LoadedAudio& result)
+{
+    std::unique_ptr<juce::AudioFormatReader> reader;
+    if (auto error = openAudioFile (file, role, maxChannels, reader); error.isNotEmpty())
+        return error;
+
+    if (reader->lengthInSamples >= std::numeric_limits<int>::max())
+        return describe (role, file) + " is too long to hold in memory";
 
     const int numSamples = (int)reader->lengthInSamples;
     result.samples.setSize ((int)reader->numChannels, numSamples);
     result.sampleRate = reader->sampleRate;
 
     if (! reader->read (&result.samples, 0, numSamples, 0, true, true))
-        return name + " could not be read to its end";
+        return describe (role, file) + " could not be read to its end";
 
     return {};
 }
@@ -63,28 +72,5 @@ juce::AudioBuffer<float> toStereo (const juce::AudioBuffer<float>& source)
                          source.getNumSamples());
 
     return stereo;
-}
-
-juce::AudioBuffer<float> fitSidechain (const LoadedAudio& sidechain, double targetRate, int numSamples)
-{
-    const auto stereo = toStereo (sidechain.samples);
-    juce::AudioBuffer<float> fitted (2, numSamples);
-    fitted.clear();
-
-    if (juce::exactlyEqual (sidechain.sampleRate, targetRate))
-    {
-        const int numToCopy = juce::jmin (numSamples, stereo.getNumSamples());
-        for (int channel = 0; channel < 2; ++channel)
-            fitted.copyFrom (channel, 0, stereo, channel, 0, numToCopy);
-
-        return fitted;
-    }
-
-    const SincResampler resampler (sidechain.sampleRate, targetRate);
-    for (int channel = 0; channel < 2; ++channel)
-        resampler.process (stereo.getReadPointer (channel), stereo.getNumSamples(), fitted.getWritePointer (channel),
-                           numSamples);
-
-    return fitted;
 }
 } // namespace gouge::render

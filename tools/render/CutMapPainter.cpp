@@ -1,5 +1,7 @@
 #include "CutMapPainter.h"
 
+#include "NumberText.h"
+
 #include "engine/DspConstants.h"
 #include "style/Palette.h"
 
@@ -23,17 +25,10 @@ const juce::Colour sidechainColour{0xff7fa8ff};
 const juce::Colour cutRamp[] = {juce::Colour (0xff0d0f18), juce::Colour (0xff1f3d8f), juce::Colour (0xff3d7bff),
                                 juce::Colour (0xffa6f0ff), juce::Colour (0xfffff4c2)};
 
-/** value with the given decimals, without trailing zeros (juce::String (x, 0) would print every digit). */
-juce::String formatShort (double value, int decimals)
-{
-    auto text = juce::String (value, juce::jmax (decimals, 1));
-    return text.trimCharactersAtEnd ("0").trimCharactersAtEnd (".");
-}
-
 juce::String formatFrequency (float hz)
 {
     if (hz >= 1000.0f)
-        return formatShort (hz / 1000.0f, 1) + "k";
+        return formatNumber (hz / 1000.0f, 1) + "k";
 
     return juce::String (juce::roundToInt (hz));
 }
@@ -46,7 +41,7 @@ juce::String formatTime (double seconds, double step)
         return juce::String (whole / 60) + ":" + juce::String (whole % 60).paddedLeft ('0', 2);
     }
 
-    return formatShort (seconds, step < 1.0 ? 1 : 0) + " s";
+    return formatNumber (seconds, step < 1.0 ? 1 : 0) + " s";
 }
 
 /** A tick step from 1, 2, 5 times a power of ten giving at most maxTicks ticks over span. */
@@ -64,8 +59,8 @@ double niceStep (double span, int maxTicks)
 juce::Font labelFont (float height) { return juce::Font (juce::FontOptions (height)); }
 } // namespace
 
-CutMapPainter::CutMapPainter (const CutHistory& historyToPaint, float scaleTop, juce::String pictureTitle)
-    : history (historyToPaint)
+CutMapPainter::CutMapPainter (const CutColumns& columnsToPaint, float scaleTop, juce::String pictureTitle)
+    : columns (columnsToPaint)
     , scaleTopDb (juce::jmax (scaleTop, 0.1f))
     , title (std::move (pictureTitle))
 {
@@ -92,12 +87,9 @@ juce::Colour CutMapPainter::colourForCut (float cutDb) const
     return cutRamp[lower].interpolatedWith (cutRamp[lower + 1], position - (float)lower);
 }
 
-juce::Range<int> CutMapPainter::framesForColumn (int x, int width) const
+CutColumns CutMapPainter::makeColumns (std::int64_t numFrames, double frameSeconds)
 {
-    const auto numFrames = (int)history.frames.size();
-    const int first = (int)((int64_t)x * numFrames / width);
-    const int end = (int)((int64_t)(x + 1) * numFrames / width);
-    return {first, juce::jmin (juce::jmax (end, first + 1), numFrames)};
+    return CutColumns (numFrames, frameSeconds, mapWidth);
 }
 
 juce::Image CutMapPainter::paint() const
@@ -133,23 +125,16 @@ void CutMapPainter::paintCells (juce::Graphics& g) const
     g.setColour (cutRamp[0]);
     g.fillRect (map);
 
-    if (history.frames.empty())
+    if (columns.isEmpty())
         return;
 
+    jassert (columns.getNumColumns() == map.getWidth());
     for (int x = 0; x < map.getWidth(); ++x)
     {
-        const auto frames = framesForColumn (x, map.getWidth());
-        if (frames.isEmpty())
-            continue;
-
         for (int band = 0; band < gouge::numBands; ++band)
         {
             // The deepest cut in the column, so a short kick stays visible on a long song.
-            float deepest = 0.0f;
-            for (int frame = frames.getStart(); frame < frames.getEnd(); ++frame)
-                deepest = juce::jmax (deepest, history.frames[(size_t)frame].cutDb[(size_t)band]);
-
-            g.setColour (colourForCut (deepest));
+            g.setColour (colourForCut (columns.getColumn (x).cutDb[(size_t)band]));
             g.fillRect (map.getX() + x, map.getBottom() - (band + 1) * rowHeight, 1, rowHeight);
         }
     }
@@ -177,7 +162,7 @@ void CutMapPainter::paintBandLabels (juce::Graphics& g) const
 void CutMapPainter::paintTimeAxis (juce::Graphics& g) const
 {
     const auto map = mapArea();
-    const double duration = history.durationSeconds();
+    const double duration = columns.durationSeconds();
     if (duration <= 0.0)
         return;
 
@@ -215,7 +200,7 @@ void CutMapPainter::paintScale (juce::Graphics& g) const
     {
         const int y = scale.getBottom() - 1 - juce::roundToInt (cut / scaleTopDb * (scale.getHeight() - 1));
         g.drawHorizontalLine (y, (float)scale.getRight() + 1.0f, (float)scale.getRight() + 6.0f);
-        g.drawText (formatShort (cut, step < 1.0 ? 1 : 0), scale.getRight() + 8, y - 8, 40, 16,
+        g.drawText (formatNumber (cut, step < 1.0 ? 1 : 0), scale.getRight() + 8, y - 8, 40, 16,
                     juce::Justification::centredLeft);
     }
 }
@@ -232,18 +217,12 @@ void CutMapPainter::paintSidechain (juce::Graphics& g) const
         return (float)strip.getBottom() - share * (float)strip.getHeight();
     };
 
-    if (! history.frames.empty())
+    if (! columns.isEmpty())
     {
         g.setColour (sidechainColour);
         for (int x = 0; x < strip.getWidth(); ++x)
-        {
-            const auto frames = framesForColumn (x, strip.getWidth());
-            float loudest = -100.0f;
-            for (int frame = frames.getStart(); frame < frames.getEnd(); ++frame)
-                loudest = juce::jmax (loudest, history.frames[(size_t)frame].sidechainPeakDb);
-
-            g.drawVerticalLine (strip.getX() + x, levelToY (loudest), (float)strip.getBottom());
-        }
+            g.drawVerticalLine (strip.getX() + x, levelToY (columns.getColumn (x).sidechainPeakDb),
+                                (float)strip.getBottom());
     }
 
     g.setFont (labelFont (11.5f));

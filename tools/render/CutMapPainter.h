@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CutHistory.h"
+#include "CutColumns.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -14,8 +14,9 @@ public:
     static constexpr int imageWidth = 1400;
     static constexpr int imageHeight = 720;
 
-    /** scaleTopDb: the cut at the top of the colour scale (the largest the settings allow). */
-    CutMapPainter (const CutHistory& history, float scaleTopDb, juce::String title);
+    /** columns: one per pixel column of the map (mapArea().getWidth());
+        scaleTopDb: the cut at the top of the colour scale (the largest the settings allow). */
+    CutMapPainter (const CutColumns& columns, float scaleTopDb, juce::String title);
 
     juce::Image paint() const;
 
@@ -27,6 +28,9 @@ public:
     static juce::Rectangle<int> scaleArea();
     static juce::Rectangle<int> sidechainArea();
 
+    /** An empty set of columns for a render of numFrames blocks, to fill as it goes. */
+    static CutColumns makeColumns (std::int64_t numFrames, double frameSeconds);
+
 private:
     void paintTitle (juce::Graphics& g) const;
     void paintCells (juce::Graphics& g) const;
@@ -35,10 +39,7 @@ private:
     void paintScale (juce::Graphics& g) const;
     void paintSidechain (juce::Graphics& g) const;
 
-    /** The frames shown in pixel column x of a strip of the given width. */
-    juce::Range<int> framesForColumn (int x, int width) const;
-
-    const CutHistory& history;
+    const CutColumns& columns;
     float scaleTopDb;
     juce::String title;
 };

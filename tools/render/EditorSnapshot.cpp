@@ -10,11 +10,11 @@ constexpr int defaultEditorWidth = 1000;
 constexpr int defaultEditorHeight = 560;
 } // namespace
 
-EditorSnapshot::EditorSnapshot (VornikGougeProcessor& processorToShow, OfflineRenderer& rendererToDrive, int momentEnd)
+EditorSnapshot::EditorSnapshot (VornikGougeProcessor& processorToShow, OfflineRenderer& rendererToDrive,
+                                std::int64_t momentEnd)
     : processor (processorToShow)
     , renderer (rendererToDrive)
-    , scratchOutput (2, rendererToDrive.getLength())
-    , endSample (juce::jlimit (1, rendererToDrive.getLength(), momentEnd))
+    , endSample (juce::jlimit ((std::int64_t)1, rendererToDrive.getLength(), momentEnd))
     , samplesPerTick (juce::jmax (1, (int)(processorToShow.getSampleRate() * tickMs / 1000.0)))
 {
 }
@@ -27,8 +27,8 @@ EditorSnapshot::~EditorSnapshot()
 
 juce::Image EditorSnapshot::capture()
 {
-    const auto pacedStart = endSample - (int)(pacedSeconds * processor.getSampleRate());
-    renderer.renderUntil (scratchOutput, pacedStart);
+    const auto pacedStart = endSample - (std::int64_t) (pacedSeconds * processor.getSampleRate());
+    renderer.renderUntil (pacedStart);
 
     editor.reset (processor.createEditorIfNeeded());
     if (editor == nullptr)
@@ -47,8 +47,9 @@ void EditorSnapshot::timerCallback()
 {
     if (renderer.getPosition() < endSample)
     {
-        renderer.renderUntil (scratchOutput, juce::jmin (endSample, renderer.getPosition() + samplesPerTick));
-        return;
+        renderer.renderUntil (juce::jmin (endSample, renderer.getPosition() + samplesPerTick));
+        if (! renderer.hasFailed())
+            return;
     }
 
     // A few more ticks let the editor's own timer copy the final values.

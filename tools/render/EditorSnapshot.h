@@ -15,7 +15,7 @@ class EditorSnapshot final : private juce::Timer
 {
 public:
     /** renderer must be fresh (position 0); endSample: the render stops after the block holding endSample - 1. */
-    EditorSnapshot (VornikGougeProcessor& processor, OfflineRenderer& renderer, int endSample);
+    EditorSnapshot (VornikGougeProcessor& processor, OfflineRenderer& renderer, std::int64_t endSample);
     ~EditorSnapshot() override;
 
     /** Runs the message loop until the picture is taken. JUCE's dispatch loop cannot be
@@ -33,8 +33,7 @@ private:
 
     VornikGougeProcessor& processor;
     OfflineRenderer& renderer;
-    juce::AudioBuffer<float> scratchOutput;
-    int endSample;
+    std::int64_t endSample;
     int samplesPerTick;
     int ticksAfterMoment = 0;
     std::unique_ptr<juce::AudioProcessorEditor> editor;

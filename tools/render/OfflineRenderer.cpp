@@ -2,8 +2,6 @@
 
 #include "engine/VornikGougeProcessor.h"
 
-#include <cmath>
-
 namespace gouge::render
 {
 namespace
@@ -12,17 +10,32 @@ constexpr int mainChannels = 2;
 constexpr int sidechainChannels = 2;
 } // namespace
 
-OfflineRenderer::OfflineRenderer (VornikGougeProcessor& processorToDrive, double sampleRate,
-                                  const juce::AudioBuffer<float>& mainStereo,
-                                  const juce::AudioBuffer<float>& sidechainStereo, int preRollSamples)
-    : processor (processorToDrive)
-    , mainInput (mainStereo)
-    , sidechainInput (sidechainStereo)
-    , hostBuffer (mainChannels + sidechainChannels, blockSize)
+BufferRenderInput::BufferRenderInput (const juce::AudioBuffer<float>& mainStereo,
+                                      const juce::AudioBuffer<float>& sidechainStereo)
+    : main (mainStereo)
+    , sidechain (sidechainStereo)
 {
     jassert (mainStereo.getNumChannels() == 2 && sidechainStereo.getNumChannels() == 2);
     jassert (mainStereo.getNumSamples() == sidechainStereo.getNumSamples());
+}
 
+bool BufferRenderInput::readNext (juce::AudioBuffer<float>& block, int numSamples)
+{
+    for (int channel = 0; channel < mainChannels; ++channel)
+        block.copyFrom (channel, 0, main, channel, position, numSamples);
+    for (int channel = 0; channel < sidechainChannels; ++channel)
+        block.copyFrom (mainChannels + channel, 0, sidechain, channel, position, numSamples);
+
+    position += numSamples;
+    return true;
+}
+
+OfflineRenderer::OfflineRenderer (VornikGougeProcessor& processorToDrive, double sampleRate, RenderInput& source,
+                                  int preRollSamples)
+    : processor (processorToDrive)
+    , input (source)
+    , block (mainChannels + sidechainChannels, blockSize)
+{
     juce::AudioProcessor::BusesLayout layout;
     layout.inputBuses.add (juce::AudioChannelSet::stereo());
     layout.inputBuses.add (juce::AudioChannelSet::stereo());
@@ -33,9 +46,6 @@ OfflineRenderer::OfflineRenderer (VornikGougeProcessor& processorToDrive, double
     processor.setNonRealtime (true);
     processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
     processor.prepareToPlay (sampleRate, blockSize);
-
-    history.frameSeconds = blockSize / sampleRate;
-    history.frames.reserve ((size_t)(mainStereo.getNumSamples() / blockSize + 1));
     runPreRoll (preRollSamples);
 }
 
@@ -44,48 +54,45 @@ void OfflineRenderer::runPreRoll (int numSamples)
     for (int done = 0; done < numSamples;)
     {
         const int blockSamples = juce::jmin (blockSize, numSamples - done);
-        hostBuffer.setSize (mainChannels + sidechainChannels, blockSamples, false, false, true);
-        hostBuffer.clear();
-        processor.processBlock (hostBuffer, noMidi);
+        block.setSize (mainChannels + sidechainChannels, blockSamples, false, false, true);
+        block.clear();
+        processor.processBlock (block, noMidi);
         done += blockSamples;
     }
 }
 
-bool OfflineRenderer::renderNextBlock (juce::AudioBuffer<float>& output)
+bool OfflineRenderer::renderNextBlock()
 {
-    if (isFinished())
+    if (isFinished() || failed)
         return false;
 
-    const int numSamples = juce::jmin (blockSize, getLength() - position);
-    hostBuffer.setSize (mainChannels + sidechainChannels, numSamples, false, false, true);
+    const int numSamples = (int)juce::jmin ((std::int64_t)blockSize, getLength() - position);
+    block.setSize (mainChannels + sidechainChannels, numSamples, false, false, true);
 
-    for (int channel = 0; channel < mainChannels; ++channel)
-        hostBuffer.copyFrom (channel, 0, mainInput, channel, position, numSamples);
-    for (int channel = 0; channel < sidechainChannels; ++channel)
-        hostBuffer.copyFrom (mainChannels + channel, 0, sidechainInput, channel, position, numSamples);
+    if (! input.readNext (block, numSamples))
+    {
+        failed = true;
+        return false;
+    }
 
-    CutFrame frame;
-    const float sidechainPeak = juce::jmax (sidechainInput.getMagnitude (0, position, numSamples),
-                                            sidechainInput.getMagnitude (1, position, numSamples));
-    frame.sidechainPeakDb = juce::Decibels::gainToDecibels (sidechainPeak, -100.0f);
+    const float sidechainPeak = juce::jmax (block.getMagnitude (mainChannels, 0, numSamples),
+                                            block.getMagnitude (mainChannels + 1, 0, numSamples));
+    cuts.sidechainPeakDb = juce::Decibels::gainToDecibels (sidechainPeak, -100.0f);
 
-    processor.processBlock (hostBuffer, noMidi);
+    processor.processBlock (block, noMidi);
 
-    for (int channel = 0; channel < mainChannels; ++channel)
-        output.copyFrom (channel, position, hostBuffer, channel, 0, numSamples);
+    for (size_t band = 0; band < cuts.cutDb.size(); ++band)
+        cuts.cutDb[band] = processor.bandCutDb[band].load();
 
-    for (size_t band = 0; band < frame.cutDb.size(); ++band)
-        frame.cutDb[band] = processor.bandCutDb[band].load();
-
-    history.frames.push_back (frame);
     position += numSamples;
     return true;
 }
 
-void OfflineRenderer::renderUntil (juce::AudioBuffer<float>& output, int endSample)
+void OfflineRenderer::renderUntil (std::int64_t endSample)
 {
-    while (position < juce::jmin (endSample, getLength()))
-        renderNextBlock (output);
+    while (position < juce::jmin (endSample, getLength()) && renderNextBlock())
+    {
+    }
 }
 
 juce::AudioBuffer<float> renderWhole (VornikGougeProcessor& processor, double sampleRate,
@@ -94,11 +101,21 @@ juce::AudioBuffer<float> renderWhole (VornikGougeProcessor& processor, double sa
                                       int preRollSamples)
 {
     juce::AudioBuffer<float> output (2, mainStereo.getNumSamples());
-    OfflineRenderer renderer (processor, sampleRate, mainStereo, sidechainStereo, preRollSamples);
-    renderer.renderUntil (output, renderer.getLength());
+    BufferRenderInput input (mainStereo, sidechainStereo);
+    OfflineRenderer renderer (processor, sampleRate, input, preRollSamples);
 
     if (history != nullptr)
-        *history = renderer.getHistory();
+        *history = CutHistory{OfflineRenderer::blockSize / sampleRate, {}};
+
+    for (auto start = renderer.getPosition(); renderer.renderNextBlock(); start = renderer.getPosition())
+    {
+        const auto& block = renderer.getBlockOutput();
+        for (int channel = 0; channel < 2; ++channel)
+            output.copyFrom (channel, (int)start, block, channel, 0, block.getNumSamples());
+
+        if (history != nullptr)
+            history->frames.push_back (renderer.getBlockCuts());
+    }
 
     return output;
 }

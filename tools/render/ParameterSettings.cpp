@@ -1,19 +1,12 @@
 #include "ParameterSettings.h"
 
+#include "NumberText.h"
+
 #include "engine/ParameterIds.h"
 #include "engine/VornikGougeProcessor.h"
 
 namespace gouge::render
 {
-juce::String formatNumber (double value)
-{
-    auto text = juce::String (value, 3);
-    if (text.containsChar ('.'))
-        text = text.trimCharactersAtEnd ("0").trimCharactersAtEnd (".");
-
-    return text == "-0" ? juce::String ("0") : text;
-}
-
 juce::String applyParameterSettings (VornikGougeProcessor& processor, const RenderOptions& options)
 {
     for (const auto& setting : options.parameters)

@@ -2,9 +2,12 @@
 
 #include "AudioInput.h"
 #include "CutMapPainter.h"
+#include "CutStatistics.h"
 #include "DemoSignals.h"
 #include "DemoSummary.h"
 #include "EditorSnapshot.h"
+#include "FileRenderInput.h"
+#include "Interruption.h"
 #include "OfflineRenderer.h"
 #include "ParameterSettings.h"
 #include "PendingOutputs.h"
@@ -173,25 +176,36 @@ juce::String describeSettings (const VornikGougeProcessor& processor)
 }
 
 /** The end of the snapshot's moment: the given time, or the block of the largest cut. */
-int snapshotEndSample (const RenderOptions& options, const CutHistory& history, double sampleRate, int length)
+std::int64_t snapshotEndSample (const RenderOptions& options, const CutStatistics& statistics, double sampleRate,
+                                std::int64_t length)
 {
     if (options.snapshotSeconds.has_value())
-        return juce::jmin (length, (int)(*options.snapshotSeconds * sampleRate) + 1);
+        return juce::jmin (length, (std::int64_t) (*options.snapshotSeconds * sampleRate) + 1);
 
-    size_t deepestFrame = 0;
-    float deepestCut = -1.0f;
-    for (size_t frame = 0; frame < history.frames.size(); ++frame)
-        for (const float cut : history.frames[frame].cutDb)
-            if (cut > deepestCut)
-            {
-                deepestCut = cut;
-                deepestFrame = frame;
-            }
-
-    return (int)deepestFrame * OfflineRenderer::blockSize + 1;
+    return statistics.largestCutStart() + 1;
 }
 
-/** The render itself: read, check, process, picture, write. */
+/** Both input files opened and checked, streamed block by block. */
+Failure openInputs (const RenderOptions& options, std::unique_ptr<FileRenderInput>& input)
+{
+    std::unique_ptr<juce::AudioFormatReader> main, sidechain;
+    if (const auto error = openAudioFile (options.mainFile, "main file", 2, main); error.isNotEmpty())
+        return fileError (error);
+    if (const auto error = openAudioFile (options.sidechainFile, "sidechain file", 2, sidechain); error.isNotEmpty())
+        return fileError (error);
+
+    input = std::make_unique<FileRenderInput> (std::move (main), std::move (sidechain));
+    return {};
+}
+
+Failure interrupted()
+{
+    const int signalNumber = InterruptionWatch::caughtSignal();
+    return {"interrupted (signal " + juce::String (signalNumber) + "); no output was written", 128 + signalNumber};
+}
+
+/** The render itself: stream the inputs through the processor into the output file, gather the
+    pictures' and the summary's figures as it goes, then picture and move everything into place. */
 Failure renderFiles (const RenderOptions& options, std::ostream& err, RenderOutcome& outcome)
 {
     std::vector<NamedFile> outputs{{"--out", options.outputFile}};
@@ -199,6 +213,8 @@ Failure renderFiles (const RenderOptions& options, std::ostream& err, RenderOutc
         outputs.push_back ({"--cut-map", options.cutMapFile});
     if (options.wantsSnapshot())
         outputs.push_back ({"--snapshot", options.snapshotFile});
+    if (options.wantsStats())
+        outputs.push_back ({"--stats", options.statsFile});
 
     if (auto failure = checkOutputs ({{"--main", options.mainFile}, {"--sidechain", options.sidechainFile}}, outputs,
                                      options.force);
@@ -210,70 +226,111 @@ Failure renderFiles (const RenderOptions& options, std::ostream& err, RenderOutc
     if (failure.failed())
         return failure;
 
-    LoadedAudio main, sidechain;
-    if (const auto error = loadAudioFile (options.mainFile, "main file", 2, main); error.isNotEmpty())
-        return fileError (error);
-    if (const auto error = loadAudioFile (options.sidechainFile, "sidechain file", 2, sidechain); error.isNotEmpty())
-        return fileError (error);
+    std::unique_ptr<FileRenderInput> input;
+    if (failure = openInputs (options, input); failure.failed())
+        return failure;
 
-    const int length = main.samples.getNumSamples();
-    const double durationSeconds = length / main.sampleRate;
+    const double rate = input->getSampleRate();
+    const auto length = input->getLength();
+    const double durationSeconds = (double)length / rate;
     if (options.snapshotSeconds.has_value() && *options.snapshotSeconds > durationSeconds)
         return usageError ("--at " + formatNumber (*options.snapshotSeconds) +
                            " is outside the main file's length 0.." + formatNumber (durationSeconds) + " s");
 
-    const auto longestPreRoll = (std::int64_t) (maxPreRollSeconds * main.sampleRate);
+    const auto longestPreRoll = (std::int64_t) (maxPreRollSeconds * rate);
     if (options.preRollSamples > longestPreRoll)
         return usageError ("--pre-roll " + juce::String ((juce::int64)options.preRollSamples) +
                            " is more than a minute at the main file's rate (at most " + juce::String (longestPreRoll) +
-                           " samples at " + formatNumber (main.sampleRate) + " Hz)");
+                           " samples at " + formatNumber (rate) + " Hz)");
 
-    const auto mainStereo = toStereo (main.samples);
-    const auto sidechainStereo = fitSidechain (sidechain, main.sampleRate, length);
+    const InterruptionWatch interruptions; // from before the first temporary file
+    PendingOutputs pending;
+    if (const auto error = pending.startWav (options.outputFile, input->getMainChannels(), rate, options.floatOutput);
+        error.isNotEmpty())
+        return fileError (error);
 
-    outcome.sampleRate = main.sampleRate;
-    outcome.output.setSize (2, length);
+    const auto numFrames = (length + OfflineRenderer::blockSize - 1) / OfflineRenderer::blockSize;
+    auto columns = CutMapPainter::makeColumns (numFrames, OfflineRenderer::blockSize / rate);
+    CutStatistics statistics;
+    outcome.sampleRate = rate;
+    if (options.keepWholeRender)
+    {
+        outcome.output.setSize (2, (int)length);
+        outcome.history = CutHistory{OfflineRenderer::blockSize / rate, {}};
+    }
+
     ProgressLine progress (err, ! options.quiet, durationSeconds);
     const auto startTicks = juce::Time::getHighResolutionTicks();
     const auto elapsed = [startTicks]
     { return juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - startTicks); };
 
     const auto preRoll = (int)options.preRollSamples;
-    OfflineRenderer renderer (*processor, main.sampleRate, mainStereo, sidechainStereo, preRoll);
-    while (renderer.renderNextBlock (outcome.output))
-        if (renderer.getHistory().frames.size() % 64 == 0)
-            progress.update (renderer.getPosition() / main.sampleRate, elapsed());
+    OfflineRenderer renderer (*processor, rate, *input, preRoll);
+    for (std::int64_t start = 0, blocks = 1; renderer.renderNextBlock(); start = renderer.getPosition(), ++blocks)
+    {
+        const auto& block = renderer.getBlockOutput();
+        const int numSamples = block.getNumSamples();
+        if (! pending.writeWav (block, numSamples))
+            return fileError ("cannot write '" + options.outputFile.getFullPathName() + "': the disk refused the data");
+
+        columns.add (renderer.getBlockCuts());
+        statistics.add (renderer.getBlockCuts(), start, numSamples);
+        if (options.keepWholeRender)
+        {
+            for (int channel = 0; channel < 2; ++channel)
+                outcome.output.copyFrom (channel, (int)start, block, channel, 0, numSamples);
+            outcome.history.frames.push_back (renderer.getBlockCuts());
+        }
+
+        if (blocks % 64 == 0)
+        {
+            if (InterruptionWatch::caughtSignal() != 0)
+                return interrupted();
+            progress.update ((double)renderer.getPosition() / rate, elapsed());
+        }
+    }
+
+    if (renderer.hasFailed())
+        return fileError ("the main file '" + options.mainFile.getFullPathName() + "' or the sidechain file '" +
+                          options.sidechainFile.getFullPathName() + "' could not be read to its end");
+    if (const auto error = pending.finishWav(); error.isNotEmpty())
+        return fileError (error);
 
     outcome.realTimeMultiple = durationSeconds / juce::jmax (elapsed(), 1.0e-6);
     progress.finish (elapsed());
-    outcome.history = renderer.getHistory();
-
-    PendingOutputs pending;
-    juce::AudioBuffer<float> fileOutput (main.samples.getNumChannels(), length);
-    for (int channel = 0; channel < fileOutput.getNumChannels(); ++channel)
-        fileOutput.copyFrom (channel, 0, outcome.output, channel, 0, length);
-
-    if (const auto error = pending.addWav (options.outputFile, fileOutput, main.sampleRate, options.floatOutput);
-        error.isNotEmpty())
-        return fileError (error);
 
     if (options.wantsCutMap())
     {
         const float amount = processor->parameters.getRawParameterValue (ParameterIds::amount)->load();
         const auto title = options.mainFile.getFileName() + " against " + options.sidechainFile.getFileName() + " (" +
                            describeSettings (*processor) + ")";
-        const auto picture = CutMapPainter (outcome.history, gouge::fullCutDb * amount * 0.01f, title).paint();
+        const auto picture = CutMapPainter (columns, gouge::fullCutDb * amount * 0.01f, title).paint();
         if (const auto error = pending.addPng (options.cutMapFile, picture); error.isNotEmpty())
             return fileError (error);
     }
+
+    if (options.wantsStats())
+        if (const auto error = pending.addText (options.statsFile, statistics.toCsv()); error.isNotEmpty())
+            return fileError (error);
 
     if (options.wantsSnapshot())
     {
         // A second processor, same settings, replays the render up to the moment with the editor open.
         auto snapshotProcessor = makeProcessor (options, failure);
-        OfflineRenderer snapshotRenderer (*snapshotProcessor, main.sampleRate, mainStereo, sidechainStereo, preRoll);
-        EditorSnapshot snapshot (*snapshotProcessor, snapshotRenderer,
-                                 snapshotEndSample (options, outcome.history, main.sampleRate, length));
+        std::unique_ptr<FileRenderInput> snapshotInput;
+        if (failure = openInputs (options, snapshotInput); failure.failed())
+            return failure;
+
+        OfflineRenderer snapshotRenderer (*snapshotProcessor, rate, *snapshotInput, preRoll);
+        const auto moment = snapshotEndSample (options, statistics, rate, length);
+
+        // Up to shortly before the moment the replay runs here, where Ctrl-C can stop it (hours, at worst).
+        const auto pacedStart = moment - (std::int64_t) (EditorSnapshot::pacedSeconds * rate);
+        while (snapshotRenderer.getPosition() < pacedStart && snapshotRenderer.renderNextBlock())
+            if (InterruptionWatch::caughtSignal() != 0)
+                return interrupted();
+
+        EditorSnapshot snapshot (*snapshotProcessor, snapshotRenderer, moment);
         const auto picture = snapshot.capture();
         if (! picture.isValid())
             return fileError ("the editor could not be pictured");
@@ -281,6 +338,8 @@ Failure renderFiles (const RenderOptions& options, std::ostream& err, RenderOutc
             return fileError (error);
     }
 
+    if (InterruptionWatch::caughtSignal() != 0)
+        return interrupted();
     if (const auto error = pending.commit(); error.isNotEmpty())
         return fileError (error);
 
@@ -329,7 +388,8 @@ Failure runDemo (const RenderOptions& demoOptions, std::ostream& out, std::ostre
     if (const auto error = inputs.commit(); error.isNotEmpty())
         return fileError (error);
 
-    options.force = true; // the demo replaces its own earlier outputs, checked above
+    options.force = true;           // the demo replaces its own earlier outputs, checked above
+    options.keepWholeRender = true; // ten seconds, for the summary
     RenderOutcome outcome;
     if (auto renderFailure = renderFiles (options, err, outcome); renderFailure.failed())
         return renderFailure;

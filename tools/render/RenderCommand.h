@@ -15,7 +15,8 @@ namespace gouge::render
 int runCommand (const juce::StringArray& arguments, const juce::File& workingFolder, std::ostream& out,
                 std::ostream& err);
 
-/** The result of one render, kept for the demo's summary. */
+/** The result of one render; the output and the cuts of every block only when asked for
+    (RenderOptions::keepWholeRender, for the demo's summary). */
 struct RenderOutcome
 {
     juce::AudioBuffer<float> output; // stereo, the main file's length

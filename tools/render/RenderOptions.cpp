@@ -1,10 +1,17 @@
 #include "RenderOptions.h"
 
+#include "NumberText.h"
 #include "ParameterSettings.h"
 #include "engine/ParameterTable.h"
 
+#include <CLI/CLI.hpp>
+
 #include <cmath>
 #include <cstdlib>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
 
 namespace gouge::render
 {
@@ -39,11 +46,29 @@ std::optional<double> parseNumber (const juce::String& text)
 
 bool isCount (const juce::String& text) { return text.isNotEmpty() && text.containsOnly ("0123456789"); }
 
-bool isValueOption (const juce::String& name)
+/** Every option that takes a value: the files, the pictures' and the summary's, and each
+    parameter's from the parameter table. */
+std::vector<std::string> valueOptionNames()
 {
-    static const juce::StringArray valueOptions{"--main",     "--sidechain", "--out",  "--cut-map",
-                                                "--snapshot", "--at",        "--demo", "--pre-roll"};
-    return valueOptions.contains (name) || findParameterOption (name) != nullptr;
+    std::vector<std::string> names{"--main", "--sidechain", "--out",   "--cut-map", "--snapshot",
+                                   "--at",   "--demo",      "--stats", "--pre-roll"};
+    for (const auto& description : parameterTable)
+        if (! description.isSwitch)
+            names.emplace_back (description.renderOption);
+
+    return names;
+}
+
+/** CLI11's refusals in our words: the option, and what is wrong with it. */
+juce::String describeParseError (const CLI::ParseError& error)
+{
+    const juce::String text (error.what());
+    if (text.contains ("required") && text.contains ("missing"))
+        return text.upToFirstOccurrenceOf (":", false, false) + " needs a value";
+    if (text.contains ("disallowed flag override"))
+        return "--" + text.upToFirstOccurrenceOf (" ", false, false) + " takes no value";
+
+    return text;
 }
 
 juce::String applyValueOption (RenderOptions& options, const juce::String& name, const juce::String& value,
@@ -64,6 +89,8 @@ juce::String applyValueOption (RenderOptions& options, const juce::String& name,
         options.cutMapFile = path();
     else if (name == "--snapshot")
         options.snapshotFile = path();
+    else if (name == "--stats")
+        options.statsFile = path();
     else if (name == "--demo")
         options.demoFolder = path();
     else if (name == "--at")
@@ -130,7 +157,8 @@ juce::String checkCombination (const RenderOptions& options)
     if (options.isDemo())
     {
         if (options.mainFile != juce::File() || options.sidechainFile != juce::File() ||
-            options.outputFile != juce::File() || options.wantsCutMap() || options.wantsSnapshot())
+            options.outputFile != juce::File() || options.wantsCutMap() || options.wantsSnapshot() ||
+            options.wantsStats())
             return "--demo writes its own files: give it only a folder (and --force, --quiet or parameter options)";
 
         return {};
@@ -154,59 +182,51 @@ ParsedCommandLine parseCommandLine (const juce::StringArray& arguments, const ju
     ParsedCommandLine parsed;
     auto& options = parsed.options;
 
-    for (int index = 0; index < arguments.size(); ++index)
+    CLI::App app ("gouge-render");
+    app.set_help_flag(); // --help is one of ours: its text is helpText()
+    app.allow_extras();  // refused below, in our words
+
+    for (const auto& [names, target] :
+         {std::pair{"-h,--help", &options.showHelp}, std::pair{"--version", &options.showVersion},
+          std::pair{"-q,--quiet", &options.quiet}, std::pair{"--force", &options.force},
+          std::pair{"--float", &options.floatOutput}, std::pair{"--bypass", &options.bypass}})
+        app.add_flag (names, *target)->disable_flag_override();
+
+    std::map<std::string, std::string> values;
+    for (const auto& name : valueOptionNames())
+        app.add_option (name, values[name])->multi_option_policy (CLI::MultiOptionPolicy::TakeLast);
+
+    std::vector<std::string> words;
+    for (int index = arguments.size(); --index >= 0;) // CLI11 takes them last first
+        words.push_back (arguments[index].toStdString());
+
+    try
     {
-        auto name = arguments[index];
-        juce::String value;
-        bool hasInlineValue = false;
+        app.parse (words);
+    }
+    catch (const CLI::ParseError& error)
+    {
+        parsed.error = describeParseError (error);
+        return parsed;
+    }
 
-        if (name.startsWith ("--") && name.containsChar ('='))
-        {
-            value = name.fromFirstOccurrenceOf ("=", false, false);
-            name = name.upToFirstOccurrenceOf ("=", false, false);
-            hasInlineValue = true;
-        }
+    if (const auto extras = app.remaining(); ! extras.empty())
+    {
+        parsed.error = "unknown option '" + juce::String (extras.front()) + "' (try --help)";
+        return parsed;
+    }
 
-        if (name == "--help" || name == "-h")
-            options.showHelp = true;
-        else if (name == "--version")
-            options.showVersion = true;
-        else if (name == "--quiet" || name == "-q")
-            options.quiet = true;
-        else if (name == "--force")
-            options.force = true;
-        else if (name == "--float")
-            options.floatOutput = true;
-        else if (name == "--bypass")
-            options.bypass = true;
-        else if (isValueOption (name))
-        {
-            if (! hasInlineValue)
-            {
-                if (index + 1 >= arguments.size())
-                {
-                    parsed.error = name + " needs a value";
-                    return parsed;
-                }
-                value = arguments[++index];
-            }
-
-            if (auto error = applyValueOption (options, name, value, workingFolder); error.isNotEmpty())
-            {
-                parsed.error = error;
-                return parsed;
-            }
+    // Each value option once, in the order given, with its last value.
+    std::set<const CLI::Option*> applied;
+    for (const auto* option : app.parse_order())
+    {
+        if (! applied.insert (option).second || values.count (option->get_name()) == 0)
             continue;
-        }
-        else
-        {
-            parsed.error = "unknown option '" + name + "' (try --help)";
-            return parsed;
-        }
 
-        if (hasInlineValue)
+        const auto name = option->get_name();
+        if (auto error = applyValueOption (options, name, values[name], workingFolder); error.isNotEmpty())
         {
-            parsed.error = name + " takes no value";
+            parsed.error = error;
             return parsed;
         }
     }
@@ -248,6 +268,11 @@ Pictures (PNG):
   --snapshot FILE    the plug-in's editor as it looks at one moment of the render
   --at SECONDS       the moment for --snapshot (default: the moment of the largest cut)
 
+Summary (CSV):
+  --stats FILE       one row per band: band (1-32), centre_hz, mean_cut_db,
+                     largest_cut_db, share_over_1db (the share of the time the band
+                     cut more than 1 dB, 0..1)
+
 Host pre-roll:
   --pre-roll SAMPLES run that many samples of silence on both inputs through the
                      plug-in before the files and drop that output, as a host does
@@ -262,11 +287,13 @@ Other:
   --help, -h         this text
   --version          the version of gouge-render and of the plug-in it runs
 
-Outputs are written to a temporary file beside the target and renamed when
-complete, so a failed run leaves no damaged file behind.
+The files are streamed: memory stays the same whatever their length. Outputs
+are written to a temporary file beside the target and renamed when complete, so
+a failed or interrupted run (Ctrl-C) leaves no damaged file behind.
 
 Exit status: 0 done, 1 a file could not be read, written or used, 2 the command
-line is wrong (unknown option, missing file option, value out of range).
+line is wrong (unknown option, missing file option, value out of range), 128
+plus the signal's number when interrupted.
 )";
 }
 } // namespace gouge::render

@@ -36,6 +36,7 @@ struct RenderOptions
     juce::File outputFile;
     juce::File cutMapFile;
     juce::File snapshotFile;
+    juce::File statsFile;
     std::optional<double> snapshotSeconds;
     juce::File demoFolder;
 
@@ -47,6 +48,10 @@ struct RenderOptions
     bool isDemo() const { return demoFolder != juce::File(); }
     bool wantsCutMap() const { return cutMapFile != juce::File(); }
     bool wantsSnapshot() const { return snapshotFile != juce::File(); }
+    bool wantsStats() const { return statsFile != juce::File(); }
+
+    /** Keep the whole output and every block's cuts in memory (the demo's ten seconds, for its summary). */
+    bool keepWholeRender = false;
 };
 
 /** The outcome of reading the command line: options, or a one-line error. */

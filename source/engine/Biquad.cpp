@@ -22,16 +22,6 @@ BiquadCoeffs designBandPass (double centreHz, double sampleRate) noexcept
     const double omega = limitedOmega (centreHz, sampleRate);
     const double alpha = std::sin (omega) / (2.0 * filterQuality);
     const double a0 = 1.0 + alpha;
-    return { alpha / a0, 0.0, -alpha / a0, -2.0 * std::cos (omega) / a0, (1.0 - alpha) / a0 };
-}
-
-BiquadCoeffs designPeaking (double centreHz, double sampleRate, float gainDb) noexcept
-{
-    const double a = std::pow (10.0, static_cast<double> (gainDb) / 40.0);
-    const double omega = limitedOmega (centreHz, sampleRate);
-    const double alpha = std::sin (omega) / (2.0 * filterQuality);
-    const double a0 = 1.0 + alpha / a;
-    const double b1 = -2.0 * std::cos (omega) / a0;
-    return { (1.0 + alpha * a) / a0, b1, (1.0 - alpha * a) / a0, b1, (1.0 - alpha / a) / a0 };
+    return {alpha / a0, 0.0, -alpha / a0, -2.0 * std::cos (omega) / a0, (1.0 - alpha) / a0};
 }
 } // namespace gouge

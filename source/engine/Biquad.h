@@ -8,9 +8,7 @@ struct BiquadCoeffs
     double b0 = 1.0, b1 = 0.0, b2 = 0.0, a1 = 0.0, a2 = 0.0;
 };
 
-/** Band-pass with 0 dB peak gain at Q = 3 (Audio EQ Cookbook); centres above 0.45 x rate are designed at 0.45 x rate. */
+/** Band-pass with 0 dB peak gain at Q = 3 (Audio EQ Cookbook); centres above 0.45 x rate are designed at
+    0.45 x rate. The cut sections' peaking design is the kernel's (BandKernel.h). */
 BiquadCoeffs designBandPass (double centreHz, double sampleRate) noexcept;
-
-/** Peaking equaliser at Q = 3 with the given gain in dB (Audio EQ Cookbook), centre limited as above. */
-BiquadCoeffs designPeaking (double centreHz, double sampleRate, float gainDb) noexcept;
 } // namespace gouge

@@ -2,7 +2,7 @@
 
 #include "display/RoundedFace.h"
 #include "display/SpectrumDisplayText.h"
-#include "engine/DspConstants.h"
+#include "engine/dsp/DspConstants.h"
 #include "style/Palette.h"
 
 #include <algorithm>

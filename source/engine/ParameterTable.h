@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/EngineSettings.h"
+#include "engine/dsp/EngineSettings.h"
 #include "engine/ParameterIds.h"
 
 #include <array>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/BandGrid.h"
-#include "engine/DspConstants.h"
-#include "engine/EngineSettings.h"
+#include "engine/dsp/BandGrid.h"
+#include "engine/dsp/DspConstants.h"
+#include "engine/dsp/EngineSettings.h"
 
 #include <algorithm>
 #include <cmath>

@@ -8,7 +8,7 @@
 #include "AudioInput.h"
 #include "DemoSignals.h"
 #include "OfflineRenderer.h"
-#include "engine/BandGrid.h"
+#include "engine/dsp/BandGrid.h"
 #include "engine/VornikGougeProcessor.h"
 
 #include <gtest/gtest.h>

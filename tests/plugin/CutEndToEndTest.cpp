@@ -1,4 +1,4 @@
-#include "engine/BandGrid.h"
+#include "engine/dsp/BandGrid.h"
 #include "engine/VornikGougeProcessor.h"
 #include "reference/ReferenceEngine.h"
 

@@ -1,5 +1,5 @@
-#include "engine/BandEngine.h"
-#include "engine/CpuFeatures.h"
+#include "engine/dsp/BandEngine.h"
+#include "engine/dsp/CpuFeatures.h"
 
 #include <algorithm>
 #include <cmath>

@@ -10,7 +10,7 @@
 // (tests/isa). Only IEEE additions, subtractions, multiplications and conversions are used, in the order of the plain
 // formulas, so every instruction set gives the same bits.
 
-#include "engine/BandKernelState.h"
+#include "engine/dsp/BandKernelState.h"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
-#include "engine/Biquad.h"
-#include "engine/DspConstants.h"
+#include "engine/dsp/Biquad.h"
+#include "engine/dsp/DspConstants.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,9 +5,9 @@
 // give the portable kernel's bits, step by step, with every whole-register access aligned as the
 // vector sets' aligned loads require.
 
-#include "engine/BandKernel.h"
-#include "engine/BandKernelPlainLanes.h"
-#include "engine/Biquad.h"
+#include "engine/dsp/BandKernel.h"
+#include "engine/dsp/BandKernelPlainLanes.h"
+#include "engine/dsp/Biquad.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // What the engine's per-sample work reads and writes, and the functions each instruction set
 // provides; the work itself is in BandKernel.h, included only by the kernel source files.
 
-#include "engine/BandGrid.h"
+#include "engine/dsp/BandGrid.h"
 
 namespace gouge::kernel
 {

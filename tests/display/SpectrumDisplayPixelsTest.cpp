@@ -252,16 +252,6 @@ TEST (SpectrumDisplayPixels, SavesPicturesOfTheDisplay)
 
 TEST (SpectrumDisplayPixels, LabelsFollowANewSizeOrFontAsAFreshDisplayDrawsThem)
 {
-    const auto imagesMatch = [] (const juce::Image& actual, const juce::Image& expected)
-    {
-        for (int y = 0; y < expected.getHeight(); ++y)
-            for (int x = 0; x < expected.getWidth(); ++x)
-                if (actual.getPixelAt (x, y) != expected.getPixelAt (x, y))
-                    return ::testing::AssertionFailure() << "first difference at " << x << ", " << y;
-
-        return ::testing::AssertionSuccess();
-    };
-
     const auto freshRender = [] (const juce::Font& font, int width, int height)
     {
         QuietDisplay fresh;
@@ -273,10 +263,10 @@ TEST (SpectrumDisplayPixels, LabelsFollowANewSizeOrFontAsAFreshDisplayDrawsThem)
     reused.render();
 
     // A new size moves the scales, frequency labels and tags; a new font reshapes them.
-    EXPECT_TRUE (
-        imagesMatch (displaytest::render (reused.display, 600, 300), freshRender (reused.display.labelFont, 600, 300)));
+    EXPECT_TRUE (displaytest::imagesMatchExactly (displaytest::render (reused.display, 600, 300),
+                                                  freshRender (reused.display.labelFont, 600, 300)));
 
     reused.display.labelFont = juce::Font (juce::FontOptions (16.0f));
-    EXPECT_TRUE (
-        imagesMatch (displaytest::render (reused.display, 600, 300), freshRender (reused.display.labelFont, 600, 300)));
+    EXPECT_TRUE (displaytest::imagesMatchExactly (displaytest::render (reused.display, 600, 300),
+                                                  freshRender (reused.display.labelFont, 600, 300)));
 }

@@ -28,8 +28,7 @@ struct NoiseSignals
 /** Times a prepared engine (anything with BandEngine's process) block by block over the signals with
     the parameters' defaults, each block's main input copied afresh, and counts the frames. */
 template <class Engine>
-void timeEngineBlocks (benchmark::State& state, Engine& engine, const NoiseSignals& signals, int blockSize,
-                       double rate)
+void timeEngineBlocks (benchmark::State& state, Engine& engine, const NoiseSignals& signals, int blockSize, double rate)
 {
     const gouge::EngineSettings settings; // the parameters' defaults
     std::vector<float> left ((size_t)blockSize), right ((size_t)blockSize);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/dsp/BandEngine.h"
 #include "engine/ParameterTable.h"
+#include "engine/dsp/BandEngine.h"
 #include "engine/dsp/PeakHold.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>

@@ -1,5 +1,5 @@
-#include "engine/dsp/BandGrid.h"
 #include "engine/VornikGougeProcessor.h"
+#include "engine/dsp/BandGrid.h"
 #include "reference/ReferenceEngine.h"
 
 #include <gtest/gtest.h>

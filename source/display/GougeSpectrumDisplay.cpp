@@ -308,10 +308,10 @@ juce::RectangleList<int> GougeSpectrumDisplay::areasChangedBy (const Values& nex
     juce::RectangleList<int> areas;
     const auto bounds = getLocalBounds();
 
-    bool shadingChanges = next.sidechainActive != sidechainActive;
+    bool shadingChanges = next.sidechainActive != shown.sidechainActive;
     for (int band = 0; band < gouge::numBands && ! shadingChanges; ++band)
-        shadingChanges =
-            isBandInRange (band, lowFreqHz, highFreqHz) != isBandInRange (band, next.lowFreqHz, next.highFreqHz);
+        shadingChanges = isBandInRange (band, shown.lowFreqHz, shown.highFreqHz) !=
+                         isBandInRange (band, next.lowFreqHz, next.highFreqHz);
 
     if (shadingChanges)
     {
@@ -330,16 +330,16 @@ juce::RectangleList<int> GougeSpectrumDisplay::areasChangedBy (const Values& nex
         for (size_t band = 0; band < static_cast<size_t> (gouge::numBands); ++band)
         {
             const auto x = geometry.plot.getX() + static_cast<float> (band) * geometry.bandWidth + 1.0f;
-            levelStrips.addChangedRows (levelBar (geometry, x, barWidth, bandLevelDb[band]),
+            levelStrips.addChangedRows (levelBar (geometry, x, barWidth, shown.bandLevelDb[band]),
                                         levelBar (geometry, x, barWidth, next.bandLevelDb[band]));
-            cutStrips.addChangedRows (cutBar (geometry, x, barWidth, bandCutDb[band]),
+            cutStrips.addChangedRows (cutBar (geometry, x, barWidth, shown.bandCutDb[band]),
                                       cutBar (geometry, x, barWidth, next.bandCutDb[band]));
         }
     }
 
     // A new headline changes the pixels of its old pill and its new one, nothing else in their row; when
     // the pill stays, only its glyphs that differ.
-    const auto shownHeadline = headlineText (bandCutDb, bandLevelDb);
+    const auto shownHeadline = headlineText (shown.bandCutDb, shown.bandLevelDb);
     const auto nextHeadline = headlineText (next.bandCutDb, next.bandLevelDb);
 
     if (shownHeadline != nextHeadline)
@@ -359,11 +359,7 @@ void GougeSpectrumDisplay::show (const Values& next)
 {
     const auto areas = areasChangedBy (next);
 
-    std::copy (std::begin (next.bandLevelDb), std::end (next.bandLevelDb), std::begin (bandLevelDb));
-    std::copy (std::begin (next.bandCutDb), std::end (next.bandCutDb), std::begin (bandCutDb));
-    lowFreqHz = next.lowFreqHz;
-    highFreqHz = next.highFreqHz;
-    sidechainActive = next.sidechainActive;
+    shown = next;
 
     for (const auto& area : areas)
         repaint (area);
@@ -420,17 +416,17 @@ void GougeSpectrumDisplay::paint (juce::Graphics& g)
         if (! g.clipRegionIntersects (column.getSmallestIntegerContainer()))
             continue;
 
-        if (! isBandInRange (band, lowFreqHz, highFreqHz))
+        if (! isBandInRange (band, shown.lowFreqHz, shown.highFreqHz))
         {
             g.setColour (juce::Colours::black.withAlpha (0.35f));
             fillIfNotEmpty (g, column);
         }
 
         g.setColour (Palette::textDim.withAlpha (0.75f));
-        fillIfNotEmpty (g, levelBar (geometry, x, barWidth, bandLevelDb[band]));
+        fillIfNotEmpty (g, levelBar (geometry, x, barWidth, shown.bandLevelDb[band]));
 
         g.setColour (Palette::accent.withAlpha (0.85f));
-        fillIfNotEmpty (g, cutBar (geometry, x, barWidth, bandCutDb[band]));
+        fillIfNotEmpty (g, cutBar (geometry, x, barWidth, shown.bandCutDb[band]));
 
         if (band == hoverBand && ! column.isEmpty())
         {
@@ -453,11 +449,12 @@ void GougeSpectrumDisplay::paint (juce::Graphics& g)
     SpectrumTags::drawTag (g, labels.sidechainTag, tagPill, Palette::textDim);
 
     if (g.clipRegionIntersects (headlineRow (geometry)))
-        SpectrumTags::drawTag (
-            g, headlines.tagFor (headlineText (bandCutDb, bandLevelDb), headlineFont(), headlineBox (geometry)),
-            tagPill, hoverBand >= 0 ? Palette::text : Palette::accent);
+        SpectrumTags::drawTag (g,
+                               headlines.tagFor (headlineText (shown.bandCutDb, shown.bandLevelDb), headlineFont(),
+                                                 headlineBox (geometry)),
+                               tagPill, hoverBand >= 0 ? Palette::text : Palette::accent);
 
-    if (! sidechainActive)
+    if (! shown.sidechainActive)
     {
         g.setColour (juce::Colours::black.withAlpha (0.55f));
         fillIfNotEmpty (g, plot);

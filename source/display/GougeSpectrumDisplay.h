@@ -8,8 +8,8 @@
 #include <vector>
 
 /** The live view of the 32 bands: cuts hanging from the top, sidechain levels rising from the bottom.
-    A passive view: the owner writes the public fields and calls repaint(), or hands new values to
-    show(), which repaints only what they change; only the mouse handlers change the hovered band. */
+    A passive view: the owner hands new values to show(), which repaints only what they change; only
+    the mouse handlers change the hovered band. */
 class GougeSpectrumDisplay final : public juce::Component, public juce::SettableTooltipClient
 {
 public:
@@ -58,11 +58,9 @@ public:
     /** The band under the mouse pointer, -1 when none. */
     int getHoverBand() const noexcept { return hoverBand; }
 
-    float bandLevelDb[gouge::numBands]{}; // sidechain level per band, dBFS
-    float bandCutDb[gouge::numBands]{};   // cut per band, dB, positive means attenuation
-    float lowFreqHz = 20.0f;
-    float highFreqHz = 20000.0f;
-    bool sidechainActive = false;
+    /** The values shown now (all zero, no sidechain and the full range until the first show()). */
+    const Values& getValues() const noexcept { return shown; }
+
     juce::Font labelFont{juce::FontOptions (12.0f)}; // scales, labels and tags; the owner sets it once
 
 private:
@@ -87,6 +85,7 @@ private:
 
     const StaticLabels& staticLabelsForCurrentSize();
 
+    Values shown;
     int hoverBand = -1;
     StaticLabels staticLabels;
     mutable SpectrumTags::HeadlineCache headlines; // a cache of layouts: what is shown does not depend on it

@@ -10,45 +10,20 @@
 // --benchmark_filter picks some (e.g. 'reference|avx512'). The last lines give each speed-up,
 // from the medians when repeated.
 
-#include "engine/BandEngine.h"
+#include "EngineBlocks.h"
 #include "FrameReporting.h"
+#include "engine/dsp/BandEngine.h"
 #include "reference/ReferenceEngine.h"
-#include "reference/TestSignals.h"
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
-#include <vector>
+#include <type_traits>
 
 namespace
 {
-constexpr int signalLength = 1 << 16;
-
-struct ProductionEngine
-{
-    explicit ProductionEngine (gouge::SimdPath path) { engine.setSimdPath (path); }
-    void prepare (double rate) { engine.prepare (rate); }
-    void process (float* l, float* r, const float* scL, const float* scR, int n, const gouge::EngineSettings& s)
-    {
-        engine.process (l, r, scL, scR, n, s);
-    }
-    gouge::BandEngine engine;
-};
-
-struct PlainEngine
-{
-    explicit PlainEngine (gouge::SimdPath) {}
-    void prepare (double rate) { engine.prepare (rate); }
-    void process (float* l, float* r, const float* scL, const float* scR, int n, const gouge::EngineSettings& s)
-    {
-        engine.process (l, r, scL, scR, n, s);
-    }
-    gougetest::ReferenceEngine engine;
-};
-
 template <class Engine> void runEngine (benchmark::State& state, gouge::SimdPath path)
 {
     const double rate = (double)state.range (0);
@@ -60,36 +35,15 @@ template <class Engine> void runEngine (benchmark::State& state, gouge::SimdPath
         return;
     }
 
-    const auto mainLeft = gougetest::makeNoise (1, signalLength, 0.5f);
-    const auto mainRight = gougetest::makeNoise (2, signalLength, 0.5f);
-    const auto sidechainLeft = gougetest::makeNoise (3, signalLength, 0.5f);
-    const auto sidechainRight = gougetest::makeNoise (4, signalLength, 0.5f);
-    std::vector<float> left ((size_t)blockSize), right ((size_t)blockSize);
-
-    Engine engine (path);
+    const gougebench::NoiseSignals signals;
+    Engine engine;
+    if constexpr (std::is_same_v<Engine, gouge::BandEngine>)
+        engine.setSimdPath (path);
     engine.prepare (rate);
-    const gouge::EngineSettings settings; // the parameters' defaults
-
-    int position = 0;
-    for (auto _ : state)
-    {
-        if (position + blockSize > signalLength)
-            position = 0;
-
-        std::copy_n (mainLeft.data() + position, blockSize, left.data());
-        std::copy_n (mainRight.data() + position, blockSize, right.data());
-        engine.process (left.data(), right.data(), sidechainLeft.data() + position, sidechainRight.data() + position,
-                        blockSize, settings);
-        benchmark::DoNotOptimize (left.data());
-        benchmark::DoNotOptimize (right.data());
-        benchmark::ClobberMemory();
-        position += blockSize;
-    }
-
-    gougebench::countFrames (state, blockSize, rate);
+    gougebench::timeEngineBlocks (state, engine, signals, blockSize, rate);
 }
 
-void reference (benchmark::State& state) { runEngine<PlainEngine> (state, gouge::SimdPath::portable); }
+void reference (benchmark::State& state) { runEngine<gougetest::ReferenceEngine> (state, gouge::SimdPath::portable); }
 
 /** The two settings measured: 48 kHz with 512-sample blocks and 44.1 kHz with 64. */
 void settings (benchmark::internal::Benchmark* b)
@@ -104,7 +58,7 @@ const bool registered = []
     for (const auto path :
          {gouge::SimdPath::avx512, gouge::SimdPath::avx, gouge::SimdPath::sse2, gouge::SimdPath::portable})
         benchmark::RegisterBenchmark ((std::string ("production_") + gouge::simdPathName (path)).c_str(),
-                                      [path] (benchmark::State& state) { runEngine<ProductionEngine> (state, path); })
+                                      [path] (benchmark::State& state) { runEngine<gouge::BandEngine> (state, path); })
             ->Apply (settings);
     return true;
 }();

@@ -6,14 +6,13 @@
 // The sidechain is noise on both channels, so every cut changes at every control tick; the
 // parameters keep their defaults. The last line gives hosted time / engine time.
 
-#include "engine/BandEngine.h"
+#include "EngineBlocks.h"
 #include "FrameReporting.h"
-#include "reference/TestSignals.h"
+#include "engine/dsp/BandEngine.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -21,15 +20,7 @@ namespace
 {
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 512;
-constexpr int signalLength = 1 << 16;
-
-/** Main left and right, sidechain left and right, as in the engine benchmark. */
-struct Signals
-{
-    std::vector<float> channels[4] = {
-        gougetest::makeNoise (1, signalLength, 0.5f), gougetest::makeNoise (2, signalLength, 0.5f),
-        gougetest::makeNoise (3, signalLength, 0.5f), gougetest::makeNoise (4, signalLength, 0.5f)};
-};
+using gougebench::signalLength;
 
 std::unique_ptr<juce::AudioPluginInstance> loadBundle (juce::String& error)
 {
@@ -67,7 +58,7 @@ void hostedPlugin (benchmark::State& state)
         return;
     }
 
-    const Signals signals;
+    const gougebench::NoiseSignals signals;
     instance->setNonRealtime (false);
     instance->prepareToPlay (sampleRate, blockSize);
     juce::AudioBuffer<float> buffer (4, blockSize);
@@ -92,28 +83,10 @@ void hostedPlugin (benchmark::State& state)
 
 void engineAlone (benchmark::State& state)
 {
-    const Signals signals;
+    const gougebench::NoiseSignals signals;
     gouge::BandEngine engine;
     engine.prepare (sampleRate);
-    const gouge::EngineSettings settings; // the parameters' defaults
-    std::vector<float> left ((size_t)blockSize), right ((size_t)blockSize);
-
-    int position = 0;
-    for (auto _ : state)
-    {
-        if (position + blockSize > signalLength)
-            position = 0;
-        std::copy_n (signals.channels[0].data() + position, blockSize, left.data());
-        std::copy_n (signals.channels[1].data() + position, blockSize, right.data());
-        engine.process (left.data(), right.data(), signals.channels[2].data() + position,
-                        signals.channels[3].data() + position, blockSize, settings);
-        benchmark::DoNotOptimize (left.data());
-        benchmark::DoNotOptimize (right.data());
-        benchmark::ClobberMemory();
-        position += blockSize;
-    }
-
-    gougebench::countFrames (state, blockSize, sampleRate);
+    gougebench::timeEngineBlocks (state, engine, signals, blockSize, sampleRate);
 }
 } // namespace
 

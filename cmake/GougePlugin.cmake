@@ -86,3 +86,14 @@ target_include_directories (gouge_plugin_code INTERFACE
 target_compile_definitions (gouge_plugin_code INTERFACE
     $<TARGET_PROPERTY:VornikGouge,COMPILE_DEFINITIONS>)
 target_link_libraries (gouge_plugin_code INTERFACE VornikGouge)
+
+# A program that loads the built bundles (tests, benchmarks, tools): GOUGE_<FORMAT>_BUNDLE names each
+# bundle's path in the build tree, and the bundles are built first.
+#   gouge_use_built_bundles (<target> VST3 [LV2])
+function (gouge_use_built_bundles target)
+    foreach (format IN LISTS ARGN)
+        target_compile_definitions (${target} PRIVATE
+            "GOUGE_${format}_BUNDLE=\"$<GENEX_EVAL:$<TARGET_PROPERTY:VornikGouge_${format},JUCE_PLUGIN_ARTEFACT_FILE>>\"")
+        add_dependencies (${target} VornikGouge_${format})
+    endforeach ()
+endfunction ()

@@ -2,7 +2,7 @@
 
 #include "display/RoundedFace.h"
 #include "display/SpectrumDisplayText.h"
-#include "engine/DspConstants.h"
+#include "engine/dsp/DspConstants.h"
 #include "style/Palette.h"
 
 #include <algorithm>
@@ -11,6 +11,12 @@
 namespace
 {
 const juce::Colour displayBackground{0xff0a0c10};
+const juce::Colour tagPill = displayBackground.withAlpha (0.85f);
+
+using SpectrumTags::areaChangedBetween;
+using SpectrumTags::drawPlacedText;
+using SpectrumTags::layOutTag;
+using SpectrumTags::layOutText;
 
 constexpr float margin = 10.0f;
 constexpr float labelStripHeight = 16.0f;
@@ -228,91 +234,6 @@ void GougeSpectrumDisplay::mouseExit (const juce::MouseEvent&)
     }
 }
 
-void GougeSpectrumDisplay::layOutText (PlacedText& placed, const juce::Font& font, const juce::String& text,
-                                       juce::Rectangle<float> area, juce::Justification justification)
-{
-    // Laid out exactly as Graphics::drawText would lay it out in the area, so drawing it later gives the same pixels.
-    placed.glyphs.clear();
-    placed.glyphs.addCurtailedLineOfText (font, text, 0.0f, 0.0f, area.getWidth(), true);
-    placeLine (placed, area, justification);
-}
-
-void GougeSpectrumDisplay::placeLine (PlacedText& placed, juce::Rectangle<float> area,
-                                      juce::Justification justification)
-{
-    placed.glyphs.justifyGlyphs (0, placed.glyphs.getNumGlyphs(), 0.0f, 0.0f, area.getWidth(), area.getHeight(),
-                                 justification);
-    placed.origin = area.getPosition();
-    placed.bounds = placed.glyphs.getBoundingBox (0, -1, true)
-                        .translated (placed.origin.x, placed.origin.y)
-                        .getSmallestIntegerContainer()
-                        .expanded (2);
-}
-
-void GougeSpectrumDisplay::layOutTag (Tag& tag, const juce::Font& font, const juce::String& text,
-                                      juce::Rectangle<float> box, bool anchorRight)
-{
-    // The pill is as wide as the text plus 12, anchored to the box's left or right edge. Shaping the text
-    // is the costly part of a layout (the headline's changes at almost every refresh), so it is shaped
-    // once: the line that measures the pill is the one drawn in it, as the text fits the pill with room
-    // to spare and a curtailed line that fits is the whole line.
-    auto& glyphs = tag.text.glyphs;
-    glyphs.clear();
-    glyphs.addLineOfText (font, text, 0.0f, 0.0f);
-    const auto width = glyphs.getBoundingBox (0, -1, true).getWidth() + 12.0f;
-    const auto x = anchorRight ? box.getRight() - width : box.getX();
-    tag.pill = {x, box.getY(), width, box.getHeight()};
-    placeLine (tag.text, tag.pill, juce::Justification::centred);
-}
-
-juce::Rectangle<int> GougeSpectrumDisplay::glyphBounds (const PlacedText& text, int glyph)
-{
-    // As for the whole text: the glyph's box, with two pixels for what its shape and edges can reach.
-    return text.glyphs.begin()[glyph]
-        .getBounds()
-        .translated (text.origin.x, text.origin.y)
-        .getSmallestIntegerContainer()
-        .expanded (2);
-}
-
-void GougeSpectrumDisplay::drawPlacedText (juce::Graphics& g, const PlacedText& text)
-{
-    // A partial repaint clips to many small strips. Each glyph drawn intersects its shape with the whole
-    // clip, so the clip is first cut down to the text's own bounds, and text outside it is not drawn at all.
-    if (! g.clipRegionIntersects (text.bounds))
-        return;
-
-    const juce::Graphics::ScopedSaveState savedClip (g);
-    g.reduceClipRegion (text.bounds);
-
-    // The renderer draws glyph by glyph, each looked up in its glyph cache: the glyphs the clip does not
-    // reach are skipped (a bar's strip across a tag, or a headline's changed digits, touch few of them).
-    const auto transform = juce::AffineTransform::translation (text.origin);
-    for (int glyph = 0; glyph < text.glyphs.getNumGlyphs(); ++glyph)
-        if (g.clipRegionIntersects (glyphBounds (text, glyph)))
-            text.glyphs.begin()[glyph].draw (g, transform);
-}
-
-juce::Rectangle<int> GougeSpectrumDisplay::tagBounds (const Tag& tag) noexcept
-{
-    return tag.pill.getSmallestIntegerContainer().expanded (1).getUnion (tag.text.bounds);
-}
-
-void GougeSpectrumDisplay::drawTag (juce::Graphics& g, const Tag& tag, juce::Colour textColour)
-{
-    const auto bounds = tagBounds (tag);
-    if (! g.clipRegionIntersects (bounds))
-        return;
-
-    // As for text: the rounded pill intersects its shape with the clip, so the clip is cut down first.
-    const juce::Graphics::ScopedSaveState savedClip (g);
-    g.reduceClipRegion (bounds);
-    g.setColour (displayBackground.withAlpha (0.85f));
-    g.fillRoundedRectangle (tag.pill, 3.0f);
-    g.setColour (textColour);
-    drawPlacedText (g, tag.text);
-}
-
 const GougeSpectrumDisplay::StaticLabels& GougeSpectrumDisplay::staticLabelsForCurrentSize()
 {
     if (staticLabels.width == getWidth() && staticLabels.height == getHeight() && staticLabels.font == labelFont)
@@ -357,82 +278,6 @@ const GougeSpectrumDisplay::StaticLabels& GougeSpectrumDisplay::staticLabelsForC
     return staticLabels;
 }
 
-const GougeSpectrumDisplay::Tag& GougeSpectrumDisplay::headlineTagFor (const juce::String& text, const juce::Font& font,
-                                                                       juce::Rectangle<float> box) const
-{
-    auto& cache = headlines;
-    ++cache.lookups;
-
-    // A new font or box (the window was resized) makes every held layout useless.
-    if (! cache.slots.empty() && (cache.slots.front().font != font || cache.slots.front().box != box))
-    {
-        cache.slots.clear();
-        cache.lastUse.clear();
-    }
-
-    for (size_t slot = 0; slot < cache.slots.size(); ++slot)
-    {
-        if (cache.slots[slot].text == text)
-        {
-            cache.lastUse[slot] = cache.lookups;
-            return cache.slots[slot].tag;
-        }
-    }
-
-    size_t slot = cache.slots.size();
-    if (slot < HeadlineLayouts::capacity)
-    {
-        // Reserved whole, so that adding a layout never moves the ones handed out before it.
-        cache.slots.reserve (HeadlineLayouts::capacity);
-        cache.slots.emplace_back();
-        cache.lastUse.push_back (0);
-    }
-    else
-    {
-        slot =
-            static_cast<size_t> (std::min_element (cache.lastUse.begin(), cache.lastUse.end()) - cache.lastUse.begin());
-    }
-
-    auto& layout = cache.slots[slot];
-    cache.lastUse[slot] = cache.lookups;
-    layout.text = text;
-    layout.font = font;
-    layout.box = box;
-    layOutTag (layout.tag, font, text, box, true);
-    return layout.tag;
-}
-
-juce::Rectangle<int> GougeSpectrumDisplay::areaChangedBetween (const Tag& shown, const Tag& next)
-{
-    const auto& shownGlyphs = shown.text.glyphs;
-    const auto& nextGlyphs = next.text.glyphs;
-    const auto bothTags = tagBounds (shown).getUnion (tagBounds (next));
-    const auto samePlaces = shown.pill == next.pill && shown.text.origin == next.text.origin &&
-                            shownGlyphs.getNumGlyphs() == nextGlyphs.getNumGlyphs();
-
-    if (! samePlaces)
-        return bothTags;
-
-    // The same pill with its glyphs in the same places, as when a digit of the headline changes: only the
-    // glyphs that differ change pixels. Should any glyph have moved, the whole of both tags is repainted.
-    juce::Rectangle<int> area;
-    for (int index = 0; index < nextGlyphs.getNumGlyphs(); ++index)
-    {
-        const auto& before = shownGlyphs.begin()[index];
-        const auto& after = nextGlyphs.begin()[index];
-
-        if (! juce::exactlyEqual (before.getLeft(), after.getLeft()) ||
-            ! juce::exactlyEqual (before.getBaselineY(), after.getBaselineY()) ||
-            ! juce::exactlyEqual (before.getRight(), after.getRight()))
-            return bothTags;
-
-        if (before.getCharacter() != after.getCharacter())
-            area = area.getUnion (glyphBounds (shown.text, index)).getUnion (glyphBounds (next.text, index));
-    }
-
-    return area;
-}
-
 juce::Font GougeSpectrumDisplay::headlineFont() const { return labelFont.withHeight (labelFont.getHeight() + 1.0f); }
 
 juce::Rectangle<float> GougeSpectrumDisplay::headlineBox (const PlotGeometry& geometry) noexcept
@@ -463,10 +308,10 @@ juce::RectangleList<int> GougeSpectrumDisplay::areasChangedBy (const Values& nex
     juce::RectangleList<int> areas;
     const auto bounds = getLocalBounds();
 
-    bool shadingChanges = next.sidechainActive != sidechainActive;
+    bool shadingChanges = next.sidechainActive != shown.sidechainActive;
     for (int band = 0; band < gouge::numBands && ! shadingChanges; ++band)
-        shadingChanges =
-            isBandInRange (band, lowFreqHz, highFreqHz) != isBandInRange (band, next.lowFreqHz, next.highFreqHz);
+        shadingChanges = isBandInRange (band, shown.lowFreqHz, shown.highFreqHz) !=
+                         isBandInRange (band, next.lowFreqHz, next.highFreqHz);
 
     if (shadingChanges)
     {
@@ -485,16 +330,16 @@ juce::RectangleList<int> GougeSpectrumDisplay::areasChangedBy (const Values& nex
         for (size_t band = 0; band < static_cast<size_t> (gouge::numBands); ++band)
         {
             const auto x = geometry.plot.getX() + static_cast<float> (band) * geometry.bandWidth + 1.0f;
-            levelStrips.addChangedRows (levelBar (geometry, x, barWidth, bandLevelDb[band]),
+            levelStrips.addChangedRows (levelBar (geometry, x, barWidth, shown.bandLevelDb[band]),
                                         levelBar (geometry, x, barWidth, next.bandLevelDb[band]));
-            cutStrips.addChangedRows (cutBar (geometry, x, barWidth, bandCutDb[band]),
+            cutStrips.addChangedRows (cutBar (geometry, x, barWidth, shown.bandCutDb[band]),
                                       cutBar (geometry, x, barWidth, next.bandCutDb[band]));
         }
     }
 
     // A new headline changes the pixels of its old pill and its new one, nothing else in their row; when
     // the pill stays, only its glyphs that differ.
-    const auto shownHeadline = headlineText (bandCutDb, bandLevelDb);
+    const auto shownHeadline = headlineText (shown.bandCutDb, shown.bandLevelDb);
     const auto nextHeadline = headlineText (next.bandCutDb, next.bandLevelDb);
 
     if (shownHeadline != nextHeadline)
@@ -502,8 +347,8 @@ juce::RectangleList<int> GougeSpectrumDisplay::areasChangedBy (const Values& nex
         const auto font = headlineFont();
         const auto box = headlineBox (geometry);
         // The next lookup leaves the shown layout in place: it was used last, so it is not the one to go.
-        const auto& shownTag = headlineTagFor (shownHeadline, font, box);
-        areas.add (areaChangedBetween (shownTag, headlineTagFor (nextHeadline, font, box)).expanded (1));
+        const auto& shownTag = headlines.tagFor (shownHeadline, font, box);
+        areas.add (areaChangedBetween (shownTag, headlines.tagFor (nextHeadline, font, box)).expanded (1));
     }
 
     areas.clipTo (bounds);
@@ -514,11 +359,7 @@ void GougeSpectrumDisplay::show (const Values& next)
 {
     const auto areas = areasChangedBy (next);
 
-    std::copy (std::begin (next.bandLevelDb), std::end (next.bandLevelDb), std::begin (bandLevelDb));
-    std::copy (std::begin (next.bandCutDb), std::end (next.bandCutDb), std::begin (bandCutDb));
-    lowFreqHz = next.lowFreqHz;
-    highFreqHz = next.highFreqHz;
-    sidechainActive = next.sidechainActive;
+    shown = next;
 
     for (const auto& area : areas)
         repaint (area);
@@ -575,17 +416,17 @@ void GougeSpectrumDisplay::paint (juce::Graphics& g)
         if (! g.clipRegionIntersects (column.getSmallestIntegerContainer()))
             continue;
 
-        if (! isBandInRange (band, lowFreqHz, highFreqHz))
+        if (! isBandInRange (band, shown.lowFreqHz, shown.highFreqHz))
         {
             g.setColour (juce::Colours::black.withAlpha (0.35f));
             fillIfNotEmpty (g, column);
         }
 
         g.setColour (Palette::textDim.withAlpha (0.75f));
-        fillIfNotEmpty (g, levelBar (geometry, x, barWidth, bandLevelDb[band]));
+        fillIfNotEmpty (g, levelBar (geometry, x, barWidth, shown.bandLevelDb[band]));
 
         g.setColour (Palette::accent.withAlpha (0.85f));
-        fillIfNotEmpty (g, cutBar (geometry, x, barWidth, bandCutDb[band]));
+        fillIfNotEmpty (g, cutBar (geometry, x, barWidth, shown.bandCutDb[band]));
 
         if (band == hoverBand && ! column.isEmpty())
         {
@@ -604,14 +445,16 @@ void GougeSpectrumDisplay::paint (juce::Graphics& g)
     for (size_t label = numLevelMarks; label < labels.dimLabels.size(); ++label)
         drawPlacedText (g, labels.dimLabels[label]);
 
-    drawTag (g, labels.cutTag, Palette::accent);
-    drawTag (g, labels.sidechainTag, Palette::textDim);
+    SpectrumTags::drawTag (g, labels.cutTag, tagPill, Palette::accent);
+    SpectrumTags::drawTag (g, labels.sidechainTag, tagPill, Palette::textDim);
 
     if (g.clipRegionIntersects (headlineRow (geometry)))
-        drawTag (g, headlineTagFor (headlineText (bandCutDb, bandLevelDb), headlineFont(), headlineBox (geometry)),
-                 hoverBand >= 0 ? Palette::text : Palette::accent);
+        SpectrumTags::drawTag (g,
+                               headlines.tagFor (headlineText (shown.bandCutDb, shown.bandLevelDb), headlineFont(),
+                                                 headlineBox (geometry)),
+                               tagPill, hoverBand >= 0 ? Palette::text : Palette::accent);
 
-    if (! sidechainActive)
+    if (! shown.sidechainActive)
     {
         g.setColour (juce::Colours::black.withAlpha (0.55f));
         fillIfNotEmpty (g, plot);

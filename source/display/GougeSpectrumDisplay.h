@@ -1,14 +1,15 @@
 #pragma once
 
-#include "engine/BandGrid.h"
+#include "display/SpectrumTags.h"
+#include "engine/dsp/BandGrid.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <vector>
 
 /** The live view of the 32 bands: cuts hanging from the top, sidechain levels rising from the bottom.
-    A passive view: the owner writes the public fields and calls repaint(), or hands new values to
-    show(), which repaints only what they change; only the mouse handlers change the hovered band. */
+    A passive view: the owner hands new values to show(), which repaints only what they change; only
+    the mouse handlers change the hovered band. */
 class GougeSpectrumDisplay final : public juce::Component, public juce::SettableTooltipClient
 {
 public:
@@ -57,28 +58,14 @@ public:
     /** The band under the mouse pointer, -1 when none. */
     int getHoverBand() const noexcept { return hoverBand; }
 
-    float bandLevelDb[gouge::numBands]{}; // sidechain level per band, dBFS
-    float bandCutDb[gouge::numBands]{};   // cut per band, dB, positive means attenuation
-    float lowFreqHz = 20.0f;
-    float highFreqHz = 20000.0f;
-    bool sidechainActive = false;
+    /** The values shown now (all zero, no sidechain and the full range until the first show()). */
+    const Values& getValues() const noexcept { return shown; }
+
     juce::Font labelFont{juce::FontOptions (12.0f)}; // scales, labels and tags; the owner sets it once
 
 private:
-    /** Text laid out as Graphics::drawText lays it out, drawn later at the same place. */
-    struct PlacedText
-    {
-        juce::GlyphArrangement glyphs;
-        juce::Point<float> origin;
-        juce::Rectangle<int> bounds; // every pixel the glyphs can touch, drawn or not as the clip allows
-    };
-
-    /** A label on a dark pill: the pill's rectangle and its centred text. */
-    struct Tag
-    {
-        juce::Rectangle<float> pill;
-        PlacedText text;
-    };
+    using PlacedText = SpectrumTags::PlacedText;
+    using Tag = SpectrumTags::Tag;
 
     /** The labels that change only with the size or the font, laid out once for both. */
     struct StaticLabels
@@ -90,51 +77,18 @@ private:
         Tag cutTag, sidechainTag;
     };
 
-    /** A headline tag laid out for its text, font and box. */
-    struct HeadlineLayout
-    {
-        juce::String text;
-        juce::Font font{juce::FontOptions{}};
-        juce::Rectangle<float> box;
-        Tag tag;
-    };
-
-    /** The headlines laid out lately: a refresh compares the shown one with the next, and the paint
-        that follows draws the next, so each text is laid out once; and as the cuts rise and fall
-        through the same values, most headlines come back while they are still held. The one used
-        longest ago makes room for a new one. A loop that cycles through more texts than are held
-        would lay out every one again (the demo's kick pattern shows some 150 headlines in its first
-        20 seconds), so there is room for many: a layout is a line of glyphs, about a kilobyte. */
-    struct HeadlineLayouts
-    {
-        static constexpr size_t capacity = 512;
-        std::vector<HeadlineLayout> slots;
-        std::vector<juce::uint64> lastUse; // per slot, the count of lookups when it was last used
-        juce::uint64 lookups = 0;
-    };
-
     static juce::Rectangle<float> headlineBox (const PlotGeometry& geometry) noexcept;
     static juce::Rectangle<int> headlineRow (const PlotGeometry& geometry) noexcept;
-    static void layOutTag (Tag& tag, const juce::Font& font, const juce::String& text, juce::Rectangle<float> box,
-                           bool anchorRight);
-    static void drawPlacedText (juce::Graphics& g, const PlacedText& text);
-    static void layOutText (PlacedText& placed, const juce::Font& font, const juce::String& text,
-                            juce::Rectangle<float> area, juce::Justification justification);
-    static void placeLine (PlacedText& placed, juce::Rectangle<float> area, juce::Justification justification);
     juce::String headlineText (const float (&cutDb)[gouge::numBands], const float (&levelDb)[gouge::numBands]) const;
     void fillBackground (juce::Graphics& g) const;
-    static void drawTag (juce::Graphics& g, const Tag& tag, juce::Colour textColour);
-    static juce::Rectangle<int> tagBounds (const Tag& tag) noexcept;
-    static juce::Rectangle<int> glyphBounds (const PlacedText& text, int glyph);
-    static juce::Rectangle<int> areaChangedBetween (const Tag& shown, const Tag& next);
     juce::Font headlineFont() const;
 
     const StaticLabels& staticLabelsForCurrentSize();
-    const Tag& headlineTagFor (const juce::String& text, const juce::Font& font, juce::Rectangle<float> box) const;
 
+    Values shown;
     int hoverBand = -1;
     StaticLabels staticLabels;
-    mutable HeadlineLayouts headlines; // a cache of layouts: what is shown does not depend on it
+    mutable SpectrumTags::HeadlineCache headlines; // a cache of layouts: what is shown does not depend on it
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GougeSpectrumDisplay)
 };

@@ -1,6 +1,6 @@
 #include "display/SpectrumDisplayText.h"
 
-#include "engine/DspConstants.h"
+#include "engine/dsp/DspConstants.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/EngineSettings.h"
 #include "engine/ParameterIds.h"
+#include "engine/dsp/EngineSettings.h"
 
 #include <array>
 #include <cstddef>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/BandEngine.h"
 #include "engine/ParameterTable.h"
-#include "engine/PeakHold.h"
+#include "engine/dsp/BandEngine.h"
+#include "engine/dsp/PeakHold.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

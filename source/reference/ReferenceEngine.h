@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/BandGrid.h"
-#include "engine/DspConstants.h"
-#include "engine/EngineSettings.h"
+#include "engine/dsp/BandGrid.h"
+#include "engine/dsp/DspConstants.h"
+#include "engine/dsp/EngineSettings.h"
 
 #include <algorithm>
 #include <cmath>
@@ -173,19 +173,25 @@ public:
         }
 
         for (int i = 0; i < numBands; ++i)
-        {
-            const float gainDb = (-cutDb[i]) / gouge::cutGainDivisor;
-            const double A = std::pow (10.0, (double)gainDb / 40.0);
-            const double f = std::min (gouge::designLimitOfRate * sampleRate, (double)centreHz (i));
-            const double w = 2.0 * pi * f / sampleRate;
-            const double alpha = std::sin (w) / (2.0 * gouge::filterQuality);
-            const double a0 = 1.0 + alpha / A;
-            cutCoeffs[i].b0 = (1.0 + alpha * A) / a0;
-            cutCoeffs[i].b1 = -2.0 * std::cos (w) / a0;
-            cutCoeffs[i].b2 = (1.0 - alpha * A) / a0;
-            cutCoeffs[i].a1 = cutCoeffs[i].b1;
-            cutCoeffs[i].a2 = (1.0 - alpha / A) / a0;
-        }
+            cutCoeffs[i] = peaking (centreHz (i), sampleRate, (-cutDb[i]) / gouge::cutGainDivisor);
+    }
+
+    /** The Audio EQ Cookbook's peaking equaliser at filterQuality, in its plain form: the cut of a
+        band that is gainDb loud (negative: a cut), its centre limited to designLimitOfRate x rate. */
+    static Coeffs peaking (float centreHz, double sampleRate, float gainDb)
+    {
+        const double A = std::pow (10.0, (double)gainDb / 40.0);
+        const double f = std::min (gouge::designLimitOfRate * sampleRate, (double)centreHz);
+        const double w = 2.0 * pi * f / sampleRate;
+        const double alpha = std::sin (w) / (2.0 * gouge::filterQuality);
+        const double a0 = 1.0 + alpha / A;
+        Coeffs c;
+        c.b0 = (1.0 + alpha * A) / a0;
+        c.b1 = -2.0 * std::cos (w) / a0;
+        c.b2 = (1.0 - alpha * A) / a0;
+        c.a1 = c.b1;
+        c.a2 = (1.0 - alpha / A) / a0;
+        return c;
     }
 
     static bool withinLimit (double value) { return std::isfinite (value) && std::abs (value) <= stateLimit; }

@@ -8,8 +8,8 @@
 #include "AudioInput.h"
 #include "DemoSignals.h"
 #include "OfflineRenderer.h"
-#include "engine/BandGrid.h"
 #include "engine/VornikGougeProcessor.h"
+#include "engine/dsp/BandGrid.h"
 
 #include <gtest/gtest.h>
 

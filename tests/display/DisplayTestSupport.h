@@ -1,6 +1,7 @@
 #pragma once
 
 #include "style/Palette.h"
+#include "support/ImageComparison.h"
 #include "support/SoftwareImage.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -43,30 +44,21 @@ inline juce::MouseEvent mouseEventAt (juce::Component& component, juce::Point<fl
 /** Writes an image as a PNG under the test output folder's display/ subfolder. */
 inline void savePng (const juce::Image& image, const juce::String& fileName)
 {
-    const auto folder = juce::File (GOUGE_TEST_OUTPUT_DIR).getChildFile ("display");
-    ASSERT_TRUE (folder.createDirectory().wasOk());
-
-    const auto file = folder.getChildFile (fileName);
-    file.deleteFile();
-    juce::FileOutputStream stream (file);
-    ASSERT_TRUE (stream.openedOk()) << file.getFullPathName();
-    ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (image, stream)) << file.getFullPathName();
+    gouge::test::savePng (image, "display", fileName);
 }
 
 /** The colour that painting `over` onto the opaque `under` should give. */
 inline juce::Colour blend (juce::Colour under, juce::Colour over) { return under.overlaidWith (over); }
 
-/** Whether two colours match within a few steps per channel (the renderer's blending rounds differently). */
-inline ::testing::AssertionResult coloursMatch (juce::Colour actual, juce::Colour expected, int tolerance = 3)
+/** Steps per channel the renderer's rounding may take: its blending rounds differently, and at the
+    edges of shapes differently again when the clip differs. */
+inline constexpr int renderRounding = 3;
+
+/** Whether two colours match within the renderer's rounding (or the given steps). */
+inline ::testing::AssertionResult coloursMatch (juce::Colour actual, juce::Colour expected,
+                                                int tolerance = renderRounding)
 {
-    const auto close = [tolerance] (juce::uint8 a, juce::uint8 b) { return std::abs (int (a) - int (b)) <= tolerance; };
-
-    if (close (actual.getRed(), expected.getRed()) && close (actual.getGreen(), expected.getGreen()) &&
-        close (actual.getBlue(), expected.getBlue()) && close (actual.getAlpha(), expected.getAlpha()))
-        return ::testing::AssertionSuccess();
-
-    return ::testing::AssertionFailure() << "got " << actual.toDisplayString (true) << ", expected "
-                                         << expected.toDisplayString (true);
+    return gouge::test::coloursMatch (actual, expected, tolerance);
 }
 
 /** Repaints the areas of a picture as the window does: clears them, then paints with the clip on them. */
@@ -83,33 +75,17 @@ inline juce::Image paintOver (juce::Component& component, const juce::Image& bef
     return image;
 }
 
-/** Whether two pictures match pixel for pixel, within the few steps the renderer's rounding takes at
-    the edges of shapes when the clip differs. A missed area shows a whole bar's difference. */
+/** Whether two pictures match pixel for pixel within the renderer's rounding. A missed area shows a
+    whole bar's difference. */
 inline ::testing::AssertionResult imagesMatch (const juce::Image& actual, const juce::Image& expected)
 {
-    for (int y = 0; y < expected.getHeight(); ++y)
-        for (int x = 0; x < expected.getWidth(); ++x)
-            if (! coloursMatch (actual.getPixelAt (x, y), expected.getPixelAt (x, y)))
-                return ::testing::AssertionFailure()
-                       << "first difference at " << x << ", " << y << ": "
-                       << actual.getPixelAt (x, y).toDisplayString (true) << " instead of "
-                       << expected.getPixelAt (x, y).toDisplayString (true);
-
-    return ::testing::AssertionSuccess();
+    return gouge::test::imagesMatch (actual, expected, renderRounding);
 }
 
 /** Whether two pictures of the same size match pixel for pixel, exactly. */
 inline ::testing::AssertionResult imagesMatchExactly (const juce::Image& actual, const juce::Image& expected)
 {
-    for (int y = 0; y < expected.getHeight(); ++y)
-        for (int x = 0; x < expected.getWidth(); ++x)
-            if (actual.getPixelAt (x, y) != expected.getPixelAt (x, y))
-                return ::testing::AssertionFailure()
-                       << "first difference at " << x << ", " << y << ": "
-                       << actual.getPixelAt (x, y).toDisplayString (true) << " instead of "
-                       << expected.getPixelAt (x, y).toDisplayString (true);
-
-    return ::testing::AssertionSuccess();
+    return gouge::test::imagesMatch (actual, expected, 0);
 }
 
 /** Sets the accents the editor's look and feel sets, and puts the previous ones back afterwards. */

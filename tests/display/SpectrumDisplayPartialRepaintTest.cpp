@@ -37,15 +37,6 @@ Values liveValues (float phase)
     return values;
 }
 
-void apply (GougeSpectrumDisplay& display, const Values& values)
-{
-    std::copy (std::begin (values.bandLevelDb), std::end (values.bandLevelDb), std::begin (display.bandLevelDb));
-    std::copy (std::begin (values.bandCutDb), std::end (values.bandCutDb), std::begin (display.bandCutDb));
-    display.lowFreqHz = values.lowFreqHz;
-    display.highFreqHz = values.highFreqHz;
-    display.sidechainActive = values.sidechainActive;
-}
-
 int areaOf (const juce::RectangleList<int>& areas)
 {
     int total = 0;
@@ -129,13 +120,13 @@ TEST (SpectrumDisplayPartialRepaint, PaintingTheChangedAreasOverTheOldPictureGiv
             ASSERT_EQ (display.getHoverBand(), transition.hoverBand);
         }
 
-        apply (display, transition.before);
+        display.show (transition.before);
         const auto before = displaytest::render (display, displayWidth, displayHeight);
 
         const auto areas = display.areasChangedBy (transition.after);
         display.show (transition.after);
-        EXPECT_EQ (display.bandLevelDb[7], transition.after.bandLevelDb[7]);
-        EXPECT_EQ (display.lowFreqHz, transition.after.lowFreqHz);
+        EXPECT_EQ (display.getValues().bandLevelDb[7], transition.after.bandLevelDb[7]);
+        EXPECT_EQ (display.getValues().lowFreqHz, transition.after.lowFreqHz);
 
         const auto expected = displaytest::render (display, displayWidth, displayHeight);
         EXPECT_TRUE (imagesMatch (paintOver (display, before, areas), expected));
@@ -150,7 +141,7 @@ TEST (SpectrumDisplayPartialRepaint, TheBackgroundPaintedInPiecesMatchesTheBackg
     const displaytest::EditorAccents accents;
     GougeSpectrumDisplay display;
     display.labelFont = juce::Font (juce::FontOptions (13.0f));
-    apply (display, liveValues (0.3f));
+    display.show (liveValues (0.3f));
     const auto full = displaytest::render (display, displayWidth, displayHeight);
     const auto blank = gouge::test::softwareImage (displayWidth, displayHeight);
 
@@ -183,7 +174,7 @@ TEST (SpectrumDisplayPartialRepaint, ALongRunOfHeadlinesRepaintedFrameByFrameMat
     for (auto& cut : frame.bandCutDb)
         cut = juce::jmin (cut, 0.05f);
 
-    apply (display, frame);
+    display.show (frame);
     auto picture = displaytest::render (display, displayWidth, displayHeight);
 
     std::vector<float> largestCuts;

@@ -14,20 +14,26 @@ const juce::Colour displayBackground{0xff0a0c10};
 constexpr int displayWidth = 468;
 constexpr int displayHeight = 434;
 
-/** A display with a sidechain, no cuts and no sidechain bars: only the background, scales and tags. */
+/** A display with a sidechain, no cuts and no sidechain bars: only the background, scales and tags.
+    A test changes values, then renders (which shows them first). */
 struct QuietDisplay
 {
     QuietDisplay()
     {
         display.labelFont = juce::Font (juce::FontOptions (13.0f));
-        display.sidechainActive = true;
-        for (auto& level : display.bandLevelDb)
+        values.sidechainActive = true;
+        for (auto& level : values.bandLevelDb)
             level = -100.0f;
     }
 
-    juce::Image render() { return displaytest::render (display, displayWidth, displayHeight); }
+    juce::Image render (int width = displayWidth, int height = displayHeight)
+    {
+        display.show (values);
+        return displaytest::render (display, width, height);
+    }
 
     GougeSpectrumDisplay display;
+    GougeSpectrumDisplay::Values values;
 };
 
 /** Centre column of band i at the editor's initial size. */
@@ -68,7 +74,7 @@ TEST (SpectrumDisplayPixels, CutBarsHangFromTheTopAndStopAtTheCentreLine)
     {
         QuietDisplay quiet;
         constexpr int band = 20;
-        quiet.display.bandCutDb[band] = cutDb;
+        quiet.values.bandCutDb[band] = cutDb;
         const auto image = quiet.render();
         const auto x = bandCentreX (band);
 
@@ -87,8 +93,8 @@ TEST (SpectrumDisplayPixels, SidechainBarsRiseFromTheBottomAndStopAtTheCentreLin
     const auto barColour = blend (displayBackground, Palette::textDim.withAlpha (0.75f));
 
     QuietDisplay quiet;
-    quiet.display.bandLevelDb[3] = -30.0f; // half of the bottom half: rows 308.5 to 408
-    quiet.display.bandLevelDb[4] = 6.0f;   // clamped to the centre line
+    quiet.values.bandLevelDb[3] = -30.0f; // half of the bottom half: rows 308.5 to 408
+    quiet.values.bandLevelDb[4] = 6.0f;   // clamped to the centre line
     const auto image = quiet.render();
 
     EXPECT_TRUE (coloursMatch (image.getPixelAt (bandCentreX (3), 407), barColour));
@@ -103,15 +109,15 @@ TEST (SpectrumDisplayPixels, BandsOutsideTheRangeAreShaded)
     const auto shaded = blend (displayBackground, juce::Colours::black.withAlpha (0.35f));
 
     QuietDisplay quiet;
-    quiet.display.lowFreqHz = 100.0f;
+    quiet.values.lowFreqHz = 100.0f;
     auto image = quiet.render();
 
     for (int band = 0; band < gouge::numBands; ++band)
         EXPECT_TRUE (coloursMatch (image.getPixelAt (bandCentreX (band), 150), band <= 6 ? shaded : displayBackground))
             << band;
 
-    quiet.display.lowFreqHz = 5000.0f;
-    quiet.display.highFreqHz = 500.0f;
+    quiet.values.lowFreqHz = 5000.0f;
+    quiet.values.highFreqHz = 500.0f;
     image = quiet.render();
 
     for (int band = 0; band < gouge::numBands; ++band)
@@ -138,10 +144,10 @@ TEST (SpectrumDisplayPixels, NoSidechainOverlayDarkensThePlotButNotTheScales)
 {
     QuietDisplay quiet;
     for (int band = 0; band < gouge::numBands; ++band)
-        quiet.display.bandCutDb[band] = static_cast<float> (band % 8);
+        quiet.values.bandCutDb[band] = static_cast<float> (band % 8);
     const auto withSidechain = quiet.render();
 
-    quiet.display.sidechainActive = false;
+    quiet.values.sidechainActive = false;
     const auto withoutSidechain = quiet.render();
 
     const auto plot = GougeSpectrumDisplay::plotGeometryFor (displayWidth, displayHeight).plot.toNearestInt();
@@ -180,16 +186,16 @@ TEST (SpectrumDisplayPixels, NarrowDisplayDrawsNoBarsButStillDrawsItsLabels)
     constexpr int narrowWidth = 96;
 
     QuietDisplay empty;
-    const auto emptyImage = displaytest::render (empty.display, narrowWidth, displayHeight);
+    const auto emptyImage = empty.render (narrowWidth, displayHeight);
 
     QuietDisplay full;
-    full.display.lowFreqHz = 1000.0f;
+    full.values.lowFreqHz = 1000.0f;
     for (int band = 0; band < gouge::numBands; ++band)
     {
-        full.display.bandCutDb[band] = 24.0f;
-        full.display.bandLevelDb[band] = 0.0f;
+        full.values.bandCutDb[band] = 24.0f;
+        full.values.bandLevelDb[band] = 0.0f;
     }
-    const auto fullImage = displaytest::render (full.display, narrowWidth, displayHeight);
+    const auto fullImage = full.render (narrowWidth, displayHeight);
 
     // Below the headline's rows the two pictures are the same: no bar, shade or grid line drew anything.
     int differences = 0;
@@ -218,9 +224,10 @@ TEST (SpectrumDisplayPixels, SavesPicturesOfTheDisplay)
 
     GougeSpectrumDisplay display;
     display.labelFont = juce::Font (juce::FontOptions (13.0f));
-    display.lowFreqHz = 40.0f;
-    display.highFreqHz = 12000.0f;
-    display.sidechainActive = true;
+    GougeSpectrumDisplay::Values values;
+    values.lowFreqHz = 40.0f;
+    values.highFreqHz = 12000.0f;
+    values.sidechainActive = true;
 
     // A kick drum on the sidechain: loud low bands, a click around 3 kHz, little else.
     for (int band = 0; band < gouge::numBands; ++band)
@@ -230,9 +237,10 @@ TEST (SpectrumDisplayPixels, SavesPicturesOfTheDisplay)
         const auto click = -30.0f - 14.0f * std::abs (std::log2 (hz / 3000.0f));
         const auto levelDb = juce::jmax (lowEnergy, click, -72.0f);
         const auto strength = juce::jlimit (0.0f, 1.0f, (levelDb + 60.0f) / 60.0f);
-        display.bandLevelDb[band] = levelDb;
-        display.bandCutDb[band] = 24.0f * 0.6f * strength * strength * strength;
+        values.bandLevelDb[band] = levelDb;
+        values.bandCutDb[band] = 24.0f * 0.6f * strength * strength * strength;
     }
+    display.show (values);
 
     displaytest::savePng (displaytest::render (display, displayWidth, displayHeight), "spectrum-display.png");
 
@@ -241,7 +249,8 @@ TEST (SpectrumDisplayPixels, SavesPicturesOfTheDisplay)
     displaytest::savePng (displaytest::render (display, displayWidth, displayHeight), "spectrum-display-hover.png");
 
     display.mouseExit (mouseEventAt (display, {0.0f, 0.0f}));
-    display.sidechainActive = false;
+    values.sidechainActive = false;
+    display.show (values);
     displaytest::savePng (displaytest::render (display, displayWidth, displayHeight),
                           "spectrum-display-no-sidechain.png");
 
@@ -252,31 +261,21 @@ TEST (SpectrumDisplayPixels, SavesPicturesOfTheDisplay)
 
 TEST (SpectrumDisplayPixels, LabelsFollowANewSizeOrFontAsAFreshDisplayDrawsThem)
 {
-    const auto imagesMatch = [] (const juce::Image& actual, const juce::Image& expected)
-    {
-        for (int y = 0; y < expected.getHeight(); ++y)
-            for (int x = 0; x < expected.getWidth(); ++x)
-                if (actual.getPixelAt (x, y) != expected.getPixelAt (x, y))
-                    return ::testing::AssertionFailure() << "first difference at " << x << ", " << y;
-
-        return ::testing::AssertionSuccess();
-    };
-
     const auto freshRender = [] (const juce::Font& font, int width, int height)
     {
         QuietDisplay fresh;
         fresh.display.labelFont = font;
-        return displaytest::render (fresh.display, width, height);
+        return fresh.render (width, height);
     };
 
     QuietDisplay reused;
     reused.render();
 
     // A new size moves the scales, frequency labels and tags; a new font reshapes them.
-    EXPECT_TRUE (
-        imagesMatch (displaytest::render (reused.display, 600, 300), freshRender (reused.display.labelFont, 600, 300)));
+    EXPECT_TRUE (displaytest::imagesMatchExactly (reused.render (600, 300),
+                                                  freshRender (reused.display.labelFont, 600, 300)));
 
     reused.display.labelFont = juce::Font (juce::FontOptions (16.0f));
-    EXPECT_TRUE (
-        imagesMatch (displaytest::render (reused.display, 600, 300), freshRender (reused.display.labelFont, 600, 300)));
+    EXPECT_TRUE (displaytest::imagesMatchExactly (reused.render (600, 300),
+                                                  freshRender (reused.display.labelFont, 600, 300)));
 }

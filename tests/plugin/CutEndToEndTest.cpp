@@ -1,6 +1,6 @@
-#include "engine/BandGrid.h"
-#include "engine/Biquad.h"
 #include "engine/VornikGougeProcessor.h"
+#include "engine/dsp/BandGrid.h"
+#include "reference/ReferenceEngine.h"
 
 #include <gtest/gtest.h>
 
@@ -53,8 +53,8 @@ public:
         double totalDb = 0.0;
         for (int band = 0; band < gouge::numBands; ++band)
         {
-            const auto c = gouge::designPeaking (gouge::bandCentreHz (band), sampleRate,
-                                                 -processor.bandCutDb[(size_t)band].load() / 2.2f);
+            const auto c = gougetest::ReferenceEngine::peaking (gouge::bandCentreHz (band), sampleRate,
+                                                                -processor.bandCutDb[(size_t)band].load() / 2.2f);
             const double w = 2.0 * pi * bassHz / sampleRate;
             const std::complex<double> z1 = std::polar (1.0, -w), z2 = z1 * z1;
             totalDb += 20.0 * std::log10 (std::abs ((c.b0 + c.b1 * z1 + c.b2 * z2) / (1.0 + c.a1 * z1 + c.a2 * z2)));

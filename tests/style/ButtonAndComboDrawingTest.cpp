@@ -153,12 +153,12 @@ TEST_F (ButtonAndComboDrawing, ToggleOffShowsRecInTextBesideAPulsingAlertLight)
     EXPECT_LE (alpha, 1.0f);
     EXPECT_GE (alpha, (float) lowest - 0.01f);
     EXPECT_LE (alpha, (float) highest + 0.01f);
-    EXPECT_TRUE (styletest::colourNear (light, styletest::over (Palette::background, Palette::alert.withAlpha (alpha)), 2));
+    EXPECT_TRUE (styletest::coloursMatch (light, styletest::over (Palette::background, Palette::alert.withAlpha (alpha)), 2));
 
     // The light: a 20 px circle at (5, 5).
-    EXPECT_TRUE (styletest::colourNear (image.getPixelAt (3, 15), Palette::background, 0));
-    EXPECT_TRUE (styletest::colourNear (image.getPixelAt (26, 15), Palette::background, 0));
-    EXPECT_TRUE (styletest::colourNear (image.getPixelAt (15, 3), Palette::background, 0));
+    EXPECT_TRUE (styletest::coloursMatch (image.getPixelAt (3, 15), Palette::background, 0));
+    EXPECT_TRUE (styletest::coloursMatch (image.getPixelAt (26, 15), Palette::background, 0));
+    EXPECT_TRUE (styletest::coloursMatch (image.getPixelAt (15, 3), Palette::background, 0));
 
     // "REC" in text, VT323 at 18, left in the area right of the light, centred vertically.
     const auto ink = surveyInk (image, Palette::text);
@@ -178,7 +178,7 @@ TEST_F (ButtonAndComboDrawing, ToggleOnShowsBypassInTextDimBesideAnOpaqueTextDim
     styletest::savePng (image, "toggle-bypass");
 
     for (const auto pixel : { juce::Point<int> (15, 15), juce::Point<int> (8, 15), juce::Point<int> (15, 22) })
-        EXPECT_TRUE (styletest::colourNear (image.getPixelAt (pixel.x, pixel.y), Palette::textDim, 1))
+        EXPECT_TRUE (styletest::coloursMatch (image.getPixelAt (pixel.x, pixel.y), Palette::textDim, 1))
             << pixel.toString();
 
     const auto ink = surveyInk (image, Palette::textDim);
@@ -196,7 +196,7 @@ TEST_F (ButtonAndComboDrawing, ToggleTooLowForItsMarginsHasNoLight)
 
     for (int y = 0; y < image.getHeight(); ++y)
         for (int x = 0; x < 9; ++x)
-            ASSERT_TRUE (styletest::colourNear (image.getPixelAt (x, y), Palette::background, 0)) << x << "," << y;
+            ASSERT_TRUE (styletest::coloursMatch (image.getPixelAt (x, y), Palette::background, 0)) << x << "," << y;
 }
 
 TEST_F (ButtonAndComboDrawing, TextButtonBackgroundIgnoresTheProposedColour)
@@ -233,12 +233,12 @@ TEST_F (ButtonAndComboDrawing, TextButtonBackgroundIgnoresTheProposedColour)
         styletest::savePng (image, c.name);
 
         for (const auto pixel : { juce::Point<int> (40, 12), juce::Point<int> (2, 2), juce::Point<int> (77, 21) })
-            EXPECT_TRUE (styletest::colourNear (image.getPixelAt (pixel.x, pixel.y), c.fill, 1)) << pixel.toString();
+            EXPECT_TRUE (styletest::coloursMatch (image.getPixelAt (pixel.x, pixel.y), c.fill, 1)) << pixel.toString();
 
         // A 1 px outline in textDim along all four edges, with square corners.
         for (const auto pixel : { juce::Point<int> (0, 12), juce::Point<int> (79, 12), juce::Point<int> (40, 0),
                                   juce::Point<int> (40, 23), juce::Point<int> (0, 0), juce::Point<int> (79, 23) })
-            EXPECT_TRUE (styletest::colourNear (image.getPixelAt (pixel.x, pixel.y), Palette::textDim, 1))
+            EXPECT_TRUE (styletest::coloursMatch (image.getPixelAt (pixel.x, pixel.y), Palette::textDim, 1))
                 << pixel.toString();
     }
 }
@@ -279,18 +279,18 @@ TEST_F (ButtonAndComboDrawing, ComboBoxIsAPanelWithAnAccentArrowAtItsRightEnd)
     // Panel fill, textDim outline while the mouse is elsewhere.
     for (const auto pixel : { juce::Point<int> (50, 12), juce::Point<int> (101, 12), juce::Point<int> (111, 7),
                               juce::Point<int> (111, 18) })
-        EXPECT_TRUE (styletest::colourNear (image.getPixelAt (pixel.x, pixel.y), Palette::panel, 1)) << pixel.toString();
+        EXPECT_TRUE (styletest::coloursMatch (image.getPixelAt (pixel.x, pixel.y), Palette::panel, 1)) << pixel.toString();
     for (const auto pixel : { juce::Point<int> (0, 12), juce::Point<int> (119, 12), juce::Point<int> (60, 0),
                               juce::Point<int> (60, 23) })
-        EXPECT_TRUE (styletest::colourNear (image.getPixelAt (pixel.x, pixel.y), Palette::textDim, 1))
+        EXPECT_TRUE (styletest::coloursMatch (image.getPixelAt (pixel.x, pixel.y), Palette::textDim, 1))
             << pixel.toString();
 
     // The arrow, centred at (111, 12): its wide top edge at y 9, its tip at y 16.
     for (const auto pixel : { juce::Point<int> (110, 10), juce::Point<int> (111, 10), juce::Point<int> (108, 10),
                               juce::Point<int> (113, 10), juce::Point<int> (110, 13), juce::Point<int> (111, 13) })
-        EXPECT_TRUE (styletest::colourNear (image.getPixelAt (pixel.x, pixel.y), Palette::accent, 1)) << pixel.toString();
+        EXPECT_TRUE (styletest::coloursMatch (image.getPixelAt (pixel.x, pixel.y), Palette::accent, 1)) << pixel.toString();
     for (const auto pixel : { juce::Point<int> (106, 10), juce::Point<int> (116, 10), juce::Point<int> (111, 8) })
-        EXPECT_TRUE (styletest::colourNear (image.getPixelAt (pixel.x, pixel.y), Palette::panel, 1)) << pixel.toString();
+        EXPECT_TRUE (styletest::coloursMatch (image.getPixelAt (pixel.x, pixel.y), Palette::panel, 1)) << pixel.toString();
 }
 
 TEST_F (ButtonAndComboDrawing, NarrowComboBoxCentresItsArrowInTheWholeWidth)
@@ -300,13 +300,13 @@ TEST_F (ButtonAndComboDrawing, NarrowComboBoxCentresItsArrowInTheWholeWidth)
     const auto image = drawCombo (box, 12, 24);
     styletest::savePng (image, "combo-narrow");
 
-    EXPECT_TRUE (styletest::colourNear (image.getPixelAt (5, 11), Palette::accent, 1));
-    EXPECT_TRUE (styletest::colourNear (image.getPixelAt (6, 11), Palette::accent, 1));
+    EXPECT_TRUE (styletest::coloursMatch (image.getPixelAt (5, 11), Palette::accent, 1));
+    EXPECT_TRUE (styletest::coloursMatch (image.getPixelAt (6, 11), Palette::accent, 1));
 
     // Mirror images about x = 6, row by row.
     for (int y = 8; y <= 16; ++y)
         for (int dx = 1; dx <= 5; ++dx)
-            EXPECT_TRUE (styletest::colourNear (image.getPixelAt (6 + dx - 1, y), image.getPixelAt (6 - dx, y), 2))
+            EXPECT_TRUE (styletest::coloursMatch (image.getPixelAt (6 + dx - 1, y), image.getPixelAt (6 - dx, y), 2))
                 << "row " << y << " offset " << dx;
 }
 
@@ -334,15 +334,15 @@ TEST_F (ButtonAndComboDrawing, HoverTurnsTheComboOutlineAndTheFaderCapToAccentMi
         OnScreen shown (box);
         shown.movePointerTo ({ 110, 12 }); // over the arrow, where no child covers the box
         ASSERT_TRUE (box.isMouseOver (false));
-        EXPECT_TRUE (styletest::colourNear (comboOutline(), Palette::accentMid, 1));
+        EXPECT_TRUE (styletest::coloursMatch (comboOutline(), Palette::accentMid, 1));
 
         // Over the text the box's own label is under the pointer, and hover counts without children.
         shown.movePointerTo ({ 40, 12 });
-        EXPECT_TRUE (styletest::colourNear (comboOutline(), Palette::textDim, 1));
+        EXPECT_TRUE (styletest::coloursMatch (comboOutline(), Palette::textDim, 1));
 
         shown.movePointerAway();
         ASSERT_FALSE (box.isMouseOver (false));
-        EXPECT_TRUE (styletest::colourNear (comboOutline(), Palette::textDim, 1));
+        EXPECT_TRUE (styletest::coloursMatch (comboOutline(), Palette::textDim, 1));
     }
     {
         OnScreen shown (fader);
@@ -356,8 +356,8 @@ TEST_F (ButtonAndComboDrawing, HoverTurnsTheComboOutlineAndTheFaderCapToAccentMi
         // Row 154 is at 0.91 of the cap's height: past the last stop (0xffb7c0d4 at 0.58), 0.78 of
         // the way to the bottom colour. The framework's gradient table is coarse over 11 px.
         const auto nearBottom = [] (juce::Colour bottom) { return juce::Colour (0xffb7c0d4).interpolatedWith (bottom, 0.78f); };
-        EXPECT_TRUE (styletest::colourNear (hovered, nearBottom (Palette::accentMid), 8));
-        EXPECT_TRUE (styletest::colourNear (idle, nearBottom (juce::Colour (0xff5a6280)), 8));
+        EXPECT_TRUE (styletest::coloursMatch (hovered, nearBottom (Palette::accentMid), 8));
+        EXPECT_TRUE (styletest::coloursMatch (idle, nearBottom (juce::Colour (0xff5a6280)), 8));
         EXPECT_EQ (idle, left);
     }
 

@@ -82,11 +82,11 @@ TEST_F (FaderDrawing, ZeroMarkOnlyWhereTheRangeStraddlesZero)
 
             if (c.zeroRow.has_value() && (row == *c.zeroRow - 1 || row == *c.zeroRow))
                 // A 1 px line on a pixel boundary covers the two rows by half: textDim at 0.8 x 0.5.
-                EXPECT_TRUE (styletest::colourNear (
+                EXPECT_TRUE (styletest::coloursMatch (
                     pixel, styletest::over (Palette::background, Palette::textDim.withAlpha (0.4f)), 4))
                     << "zero mark row " << row;
             else
-                ASSERT_TRUE (styletest::colourNear (pixel, Palette::background, 0)) << "row " << row;
+                ASSERT_TRUE (styletest::coloursMatch (pixel, Palette::background, 0)) << "row " << row;
         }
     }
 }
@@ -108,20 +108,20 @@ TEST_F (FaderDrawing, GrooveIsLitFromTheValueDownInTheAccentGradient)
 
             if ((float) row > position)
             {
-                EXPECT_TRUE (styletest::colourNear (inside, litColourAt (row), 2)) << "lit row " << row;
-                EXPECT_TRUE (styletest::colourNear (edge, litColourAt (row), 2)) << "lit edge row " << row;
+                EXPECT_TRUE (styletest::coloursMatch (inside, litColourAt (row), 2)) << "lit row " << row;
+                EXPECT_TRUE (styletest::coloursMatch (edge, litColourAt (row), 2)) << "lit edge row " << row;
             }
             else
             {
-                EXPECT_TRUE (styletest::colourNear (inside, Palette::track, 1)) << "dark row " << row;
-                EXPECT_TRUE (styletest::colourNear (
+                EXPECT_TRUE (styletest::coloursMatch (inside, Palette::track, 1)) << "dark row " << row;
+                EXPECT_TRUE (styletest::coloursMatch (
                     edge, styletest::over (Palette::track, Palette::textDim.withAlpha (0.5f)), 2))
                     << "outline row " << row;
             }
 
             // Outside the groove there is only the background.
-            EXPECT_TRUE (styletest::colourNear (image.getPixelAt (grooveLeft - 2, row), Palette::background, 0));
-            EXPECT_TRUE (styletest::colourNear (image.getPixelAt (grooveLeft + 7, row), Palette::background, 0));
+            EXPECT_TRUE (styletest::coloursMatch (image.getPixelAt (grooveLeft - 2, row), Palette::background, 0));
+            EXPECT_TRUE (styletest::coloursMatch (image.getPixelAt (grooveLeft + 7, row), Palette::background, 0));
         }
     }
 }
@@ -144,7 +144,7 @@ TEST_F (FaderDrawing, CapIsTheMetalGradientCentredOnTheValue)
     for (const auto row : { 196, 197, 202, 203 })
         for (const auto column : { 6, 30 })
             // The framework's gradient table is coarse over 11 px, hence the tolerance.
-            EXPECT_TRUE (styletest::colourNear (image.getPixelAt (column, row), capColourAt (row), 8))
+            EXPECT_TRUE (styletest::coloursMatch (image.getPixelAt (column, row), capColourAt (row), 8))
                 << "cap at " << column << "," << row;
 
     // The centre line (background at alpha 0.6, 1.5 px) darkens the rows at the value.

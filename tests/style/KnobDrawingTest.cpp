@@ -201,7 +201,7 @@ TEST_F (KnobDrawing, BodyHasItsDiagonalGradientAndTopLeftHighlight)
 
     // Lower right: out of the highlight's reach, the linear gradient alone.
     for (const auto pixel : { juce::Point<int> (60, 40), juce::Point<int> (55, 42), juce::Point<int> (62, 33) })
-        EXPECT_TRUE (styletest::colourNear (image.getPixelAt (pixel.x, pixel.y), linearAt (pixel), 3))
+        EXPECT_TRUE (styletest::coloursMatch (image.getPixelAt (pixel.x, pixel.y), linearAt (pixel), 3))
             << pixel.toString();
 
     // The highlight's centre: white at alpha 0.35 over the linear gradient.
@@ -209,7 +209,7 @@ TEST_F (KnobDrawing, BodyHasItsDiagonalGradientAndTopLeftHighlight)
     const juce::Point<int> highlightPixel ((int) std::floor (highlightCentre.x), (int) std::floor (highlightCentre.y));
     const auto highlightAlpha =
         0.35f * (1.0f - pixelCentre (highlightPixel).getDistanceFrom (highlightCentre) / (0.49f * bodyDiameter));
-    EXPECT_TRUE (styletest::colourNear (image.getPixelAt (highlightPixel.x, highlightPixel.y),
+    EXPECT_TRUE (styletest::coloursMatch (image.getPixelAt (highlightPixel.x, highlightPixel.y),
                                         styletest::over (linearAt (highlightPixel),
                                                          juce::Colours::white.withAlpha (highlightAlpha)),
                                         4));
@@ -236,7 +236,7 @@ TEST_F (KnobDrawing, PointerRunsFromTheCentreAlongTheValueAngle)
             const auto along = (pixelCentre (pixel) - centre).getDotProduct (direction) / pointerLength;
             const auto expected = Palette::accent.interpolatedWith (Palette::accentMid, along);
 
-            EXPECT_TRUE (styletest::colourNear (image.getPixelAt (pixel.x, pixel.y), expected, 6))
+            EXPECT_TRUE (styletest::coloursMatch (image.getPixelAt (pixel.x, pixel.y), expected, 6))
                 << "pointer at pixel " << pixel.toString();
         }
 
@@ -255,7 +255,7 @@ TEST_F (KnobDrawing, PointerGlowsInTheAccentAtAlphaPoint4)
     for (const auto pixel : { juce::Point<int> (51, 20), juce::Point<int> (48, 20), juce::Point<int> (51, 25) })
     {
         const auto expected = styletest::over (plain.getPixelAt (pixel.x, pixel.y), Palette::accent.withAlpha (0.4f));
-        EXPECT_TRUE (styletest::colourNear (glowing.getPixelAt (pixel.x, pixel.y), expected, 3)) << pixel.toString();
+        EXPECT_TRUE (styletest::coloursMatch (glowing.getPixelAt (pixel.x, pixel.y), expected, 3)) << pixel.toString();
     }
 }
 

@@ -120,5 +120,5 @@ TEST (PaletteAccents, DrawingReadsTheAccentsAtPaintTime)
     juce::Graphics g (image);
     first.drawComboBox (g, 120, 24, false, 0, 0, 0, 0, box);
 
-    EXPECT_TRUE (styletest::colourNear (image.getPixelAt (111, 10), otherAccents.light, 1));
+    EXPECT_TRUE (styletest::coloursMatch (image.getPixelAt (111, 10), otherAccents.light, 1));
 }

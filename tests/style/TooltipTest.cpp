@@ -129,18 +129,18 @@ TEST_F (Tooltip, IsARoundedBackgroundPanelWithAnAccentOutlineAndText)
     // The outline along the four edges, away from the corners.
     for (const auto pixel : { juce::Point<int> (w / 2, 0), juce::Point<int> (w / 2, h - 1), juce::Point<int> (0, h / 2),
                               juce::Point<int> (w - 1, h / 2) })
-        EXPECT_TRUE (styletest::colourNear (image.getPixelAt (pixel.x, pixel.y), outline, 3)) << pixel.toString();
+        EXPECT_TRUE (styletest::coloursMatch (image.getPixelAt (pixel.x, pixel.y), outline, 3)) << pixel.toString();
 
     // Corners rounded off with radius 5: the very corner pixels stay unpainted.
     for (const auto pixel : { juce::Point<int> (0, 0), juce::Point<int> (w - 1, 0), juce::Point<int> (0, h - 1),
                               juce::Point<int> (w - 1, h - 1) })
-        EXPECT_TRUE (styletest::colourNear (image.getPixelAt (pixel.x, pixel.y), juce::Colours::black, 1))
+        EXPECT_TRUE (styletest::coloursMatch (image.getPixelAt (pixel.x, pixel.y), juce::Colours::black, 1))
             << pixel.toString();
 
     // The fill between the outline and the text's margins (9 px left, 6 px top).
     for (const auto pixel : { juce::Point<int> (3, h / 2), juce::Point<int> (7, h / 2), juce::Point<int> (w / 2, 3),
                               juce::Point<int> (w - 4, h / 2) })
-        EXPECT_TRUE (styletest::colourNear (image.getPixelAt (pixel.x, pixel.y), fill, 1)) << pixel.toString();
+        EXPECT_TRUE (styletest::coloursMatch (image.getPixelAt (pixel.x, pixel.y), fill, 1)) << pixel.toString();
 
     // The text: every inked pixel is the fill blended with the text colour, some of them nearly solid.
     auto inked = 0, solid = 0, foreign = 0;

@@ -19,11 +19,11 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "BareXServer.h"
 #include "LoopPlayer.h"
 #include "MachineSpeed.h"
 #include "SidechainCases.h"
 
-#include <X11/Xlib.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -46,9 +46,6 @@ namespace
 {
 using gouge::editorload::LoopPlayer;
 using gouge::editorload::SidechainCase;
-
-// A bare Xvfb has no window manager, so some of its atoms are missing: ignore those errors.
-int ignoreXError (Display*, XErrorEvent*) { return 0; }
 
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 256;
@@ -389,7 +386,7 @@ int run (double measureSeconds, bool coldHost, bool profile, const juce::String&
 
 int main (int argc, char** argv)
 {
-    XSetErrorHandler (ignoreXError);
+    gouge::surviveBareXServerErrors();
     double measureSeconds = 5.0;
     bool coldHost = false;
     bool profile = false;

@@ -1,7 +1,7 @@
 #include "ScopedFlushDenormals.h"
 
-#include "engine/BandEngine.h"
-#include "engine/CpuFeatures.h"
+#include "engine/dsp/BandEngine.h"
+#include "engine/dsp/CpuFeatures.h"
 #include "reference/ReferenceEngine.h"
 #include "reference/TestSignals.h"
 

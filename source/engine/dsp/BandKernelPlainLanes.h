@@ -3,7 +3,7 @@
 // The kernel's operations in plain C++ lanes, for any lane count. Included only by the kernel source
 // files and by the kernel's tests: the anonymous namespace gives each file its own copy.
 
-#include "engine/BandKernel.h"
+#include "engine/dsp/BandKernel.h"
 
 #include <cmath>
 #include <cstddef>

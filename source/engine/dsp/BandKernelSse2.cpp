@@ -1,9 +1,9 @@
-#include "engine/BandKernel.h"
-#include "engine/CpuFeatures.h"
+#include "engine/dsp/BandKernel.h"
+#include "engine/dsp/CpuFeatures.h"
 
 #if GOUGE_SSE2_KERNEL && GOUGE_TARGET_X86_64
 
-#include "engine/BandKernelX86Ops.h"
+#include "engine/dsp/BandKernelX86Ops.h"
 
 namespace gouge::kernel
 {

@@ -1,11 +1,11 @@
 // Compiled with AVX-512 (F, CD, BW, DQ, VL) enabled for this one file; called only after a run-time check
 // of the CPU and of the register states the OS saves.
-#include "engine/BandKernel.h"
-#include "engine/CpuFeatures.h"
+#include "engine/dsp/BandKernel.h"
+#include "engine/dsp/CpuFeatures.h"
 
 #if GOUGE_AVX512_KERNEL && GOUGE_TARGET_X86_64
 
-#include "engine/BandKernelX86Ops.h"
+#include "engine/dsp/BandKernelX86Ops.h"
 
 namespace gouge::kernel
 {

@@ -1,5 +1,5 @@
 // The CPU check for every compiler: MSVC and clang-cl take <intrin.h>, GCC and Clang <cpuid.h>.
-#include "engine/CpuFeatures.h"
+#include "engine/dsp/CpuFeatures.h"
 
 #if GOUGE_TARGET_X86_64
 #if defined(_MSC_VER)

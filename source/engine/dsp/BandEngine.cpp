@@ -1,5 +1,5 @@
-#include "engine/BandEngine.h"
-#include "engine/CpuFeatures.h"
+#include "engine/dsp/BandEngine.h"
+#include "engine/dsp/CpuFeatures.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,8 +23,12 @@ bool inRange (float centre, const EngineSettings& settings) noexcept
     return settings.lowFreqHz <= centre && centre <= settings.highFreqHz;
 }
 
-/** b0 = 1 for both channels of one cut section; the other coefficients are already 0. */
-void setIdentity (double* b0Pair) noexcept { b0Pair[0] = b0Pair[1] = 1.0; }
+/** b0 = 1 for both channels of a band's cut section; its other coefficients are already 0. */
+void setIdentity (kernel::KernelState& state, int band) noexcept
+{
+    auto* b0 = state.cutCoeffs[kernel::cutSlot (band)].b0 + kernel::cutLane (band);
+    b0[0] = b0[1] = 1.0;
+}
 
 const kernel::KernelFunctions* functionsFor (SimdPath path) noexcept
 {
@@ -66,7 +70,7 @@ BandEngine::BandEngine() noexcept
     for (int band = 0; band < numBands; ++band)
     {
         state.bandB0[band] = 1.0;
-        setIdentity (state.cutCoeffs[kernel::cutSlot (band)][0] + kernel::cutLane (band));
+        setIdentity (state, band);
     }
 
     setSimdPath (fastestSupportedPath());
@@ -127,7 +131,7 @@ BiquadCoeffs BandEngine::getCutCoeffs (int band) const noexcept
     band = std::clamp (band, 0, numBands - 1);
     const auto& c = state.cutCoeffs[kernel::cutSlot (band)];
     const int lane = kernel::cutLane (band);
-    return {c[0][lane], c[1][lane], c[2][lane], c[3][lane], c[4][lane]};
+    return {c.b0[lane], c.b1[lane], c.b2[lane], c.a1[lane], c.a2[lane]};
 }
 
 void BandEngine::prepare (double newSampleRate) noexcept
@@ -143,7 +147,7 @@ void BandEngine::prepare (double newSampleRate) noexcept
         state.bandB2[band] = bandPass.b2;
         state.bandA1[band] = bandPass.a1;
         state.bandA2[band] = bandPass.a2;
-        setIdentity (state.cutCoeffs[kernel::cutSlot (band)][0] + kernel::cutLane (band));
+        setIdentity (state, band);
         levelDb[band] = -120.0f;
         cutDb[band] = 0.0f;
     }
@@ -199,8 +203,8 @@ void BandEngine::process (float* mainLeft, float* mainRight, const float* sidech
             if (count <= 0)
                 return;
             if (sidechainLeft != nullptr)
-                (bandPassDesigned ? run.analyseBandPass : run.analyse) (state, sidechain + first, count, attack,
-                                                                        release);
+                (bandPassDesigned ? run.analyseB2IsMinusB0 : run.analyseAnyB2) (state, sidechain + first, count, attack,
+                                                                                release);
             else
                 run.decay (state, count, releaseKeep);
         };
@@ -287,13 +291,13 @@ void BandEngine::clearCascadeIfNotFinite (int channel) noexcept
     // Each slot holds this channel in two lanes, one per group of its pair.
     bool finite = true;
     for (const auto& slot : state.cutState)
-        for (const auto& values : slot)
-            finite = finite && std::abs (values[channel]) <= cascadeStateLimit
-                     && std::abs (values[channel + 2]) <= cascadeStateLimit;
+        for (const auto* values : {slot.s1, slot.s2})
+            finite = finite && std::abs (values[channel]) <= cascadeStateLimit &&
+                     std::abs (values[channel + 2]) <= cascadeStateLimit;
 
     if (! finite)
         for (auto& slot : state.cutState)
-            for (auto& values : slot)
+            for (auto* values : {slot.s1, slot.s2})
                 values[channel] = values[channel + 2] = 0.0;
 }
 } // namespace gouge

@@ -1,11 +1,11 @@
 // Compiled with AVX enabled for this one file (every compiler on x86-64); called only after a run-time check of the CPU
 // and the OS.
-#include "engine/BandKernel.h"
-#include "engine/CpuFeatures.h"
+#include "engine/dsp/BandKernel.h"
+#include "engine/dsp/CpuFeatures.h"
 
 #if GOUGE_AVX_KERNEL && GOUGE_TARGET_X86_64
 
-#include "engine/BandKernelX86Ops.h"
+#include "engine/dsp/BandKernelX86Ops.h"
 
 namespace gouge::kernel
 {

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "engine/BandGrid.h"
-#include "engine/BandKernelState.h"
-#include "engine/Biquad.h"
-#include "engine/DspConstants.h"
-#include "engine/EngineSettings.h"
+#include "engine/dsp/BandGrid.h"
+#include "engine/dsp/BandKernelState.h"
+#include "engine/dsp/Biquad.h"
+#include "engine/dsp/DspConstants.h"
+#include "engine/dsp/EngineSettings.h"
 
 #include <cstdint>
 

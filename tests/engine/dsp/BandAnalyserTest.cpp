@@ -1,4 +1,4 @@
-#include "engine/BandEngine.h"
+#include "engine/dsp/BandEngine.h"
 
 #include <gtest/gtest.h>
 

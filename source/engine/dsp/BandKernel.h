@@ -4,14 +4,13 @@
 // compiled in one source file per instruction set. What keeps each instruction set's code
 // apart is linkage, not templates: every operation set lives in its file's anonymous
 // namespace, so each Kernel<V> and everything it instantiates has internal linkage, and the
-// file's one entry function is all it exports. A shared inline function or a standard
-// template instantiated here (e.g. std::integral_constant's conversion) would be a weak
-// symbol that the linker may keep from the AVX-512 file for every caller; the kernel objects'
-// exported symbols are checked at -O0 and at the build's own level (tests/isa).
-// Only IEEE additions, subtractions, multiplications and conversions are used, in the
-// order of the plain formulas, so every instruction set gives the same bits.
+// file's one entry function is all it exports. A shared inline function, or a standard
+// template instantiated here with types not of this file, would be a weak symbol that the linker may keep from the
+// AVX-512 file for every caller; the kernel objects' exported symbols are checked at -O0 and at the build's own level
+// (tests/isa). Only IEEE additions, subtractions, multiplications and conversions are used, in the order of the plain
+// formulas, so every instruction set gives the same bits.
 
-#include "engine/BandKernelState.h"
+#include "engine/dsp/BandKernelState.h"
 
 #include <algorithm>
 
@@ -67,16 +66,16 @@ template <class V> struct Kernel
         dependent operations from sample to sample, so two independent chains fill the gaps. */
     static constexpr int analysisChains = 2;
 
-    /** Bands per analysis step: SSE2 and portable 4 (two registers, one of floats), AVX 8 (two and
-        two), AVX-512 16 (two and two). */
+    /** Bands per step of the sample-by-sample analysis: SSE2 4 (two registers of doubles, one of
+        floats), AVX 8 (two and two), AVX-512 16 (two and two). */
     static constexpr int analysisStep = std::max (V::floatLanes, int{V::lanes} * analysisChains);
 
-    template <bool minusB0IsB2>
+    template <bool b2IsMinusB0>
     static void analyse (KernelState& st, const double* sidechain, int count, float attack, float release) noexcept
     {
         if constexpr (V::analysisOrder == AnalysisOrder::inPasses)
         {
-            analyseInPasses<minusB0IsB2> (st, sidechain, count, attack, release);
+            analyseInPasses<b2IsMinusB0> (st, sidechain, count, attack, release);
             return;
         }
 
@@ -108,9 +107,9 @@ template <class V> struct Kernel
                 const auto x = V::splat (sidechain[n]);
                 typename V::Double y1[parts], y2[parts];
                 for (int part = 0; part < parts; ++part)
-                    y1[part] = bandPassSection<minusB0IsB2> (st, b + part * V::lanes, x, u11[part], u12[part]);
+                    y1[part] = bandPassSection<b2IsMinusB0> (st, b + part * V::lanes, x, u11[part], u12[part]);
                 for (int part = 0; part < parts; ++part)
-                    y2[part] = bandPassSection<minusB0IsB2> (st, b + part * V::lanes, y1[part], u21[part], u22[part]);
+                    y2[part] = bandPassSection<b2IsMinusB0> (st, b + part * V::lanes, y1[part], u21[part], u22[part]);
 
                 for (int e = 0; e < envelopes; ++e)
                 {
@@ -138,20 +137,20 @@ template <class V> struct Kernel
         y = b0 x + s1; s1 = b1 x - a1 y + s2 (b1 = 0); s2 = b2 x - a2 y; with u = -s. With b2 = -b0,
         b2 x is exactly -(b0 x): the product is reused. The coefficients are read from memory each
         time: they are not on the chain from sample to sample, and registers are kept for the states. */
-    template <bool minusB0IsB2>
+    template <bool b2IsMinusB0>
     static typename V::Double bandPassSection (const KernelState& st, int b, typename V::Double x,
                                                typename V::Double& u1, typename V::Double& u2) noexcept
     {
         const auto b0x = V::mul (V::load (st.bandB0 + b), x);
         const auto y = V::sub (b0x, u1);
         u1 = V::add (V::mul (V::load (st.bandA1 + b), y), u2);
-        u2 = minusB0IsB2 ? V::add (V::mul (V::load (st.bandA2 + b), y), b0x)
+        u2 = b2IsMinusB0 ? V::add (V::mul (V::load (st.bandA2 + b), y), b0x)
                          : V::sub (V::mul (V::load (st.bandA2 + b), y), V::mul (V::load (st.bandB2 + b), x));
         return y;
     }
 
     /** The analysis in passes of two samples over all bands, each pass loading and storing the states. */
-    template <bool minusB0IsB2>
+    template <bool b2IsMinusB0>
     static void analyseInPasses (KernelState& st, const double* sidechain, int count, float attack,
                                  float release) noexcept
     {
@@ -161,12 +160,12 @@ template <class V> struct Kernel
         // Two samples per pass load and store each band's states once for both.
         int n = 0;
         for (; n + 2 <= count; n += 2)
-            analyseSamples<minusB0IsB2, 2> (st, sidechain + n, attackV, releaseV);
+            analyseSamples<b2IsMinusB0, 2> (st, sidechain + n, attackV, releaseV);
         if (n < count)
-            analyseSamples<minusB0IsB2, 1> (st, sidechain + n, attackV, releaseV);
+            analyseSamples<b2IsMinusB0, 1> (st, sidechain + n, attackV, releaseV);
     }
 
-    template <bool minusB0IsB2, int samples>
+    template <bool b2IsMinusB0, int samples>
     static void analyseSamples (KernelState& st, const double* sidechain, typename V::Float attackV,
                                 typename V::Float releaseV) noexcept
     {
@@ -174,13 +173,13 @@ template <class V> struct Kernel
         for (int k = 0; k < samples; ++k)
             x[k] = V::splat (sidechain[k]);
 
-        // V::floatLanes bands per envelope step: one register of doubles with AVX and AVX-512, two with SSE2.
+        // V::floatLanes bands per envelope step, in V::floatLanes / V::lanes values of doubles.
         constexpr int parts = V::floatLanes / V::lanes;
         for (int b = 0; b < bands; b += V::floatLanes)
         {
             typename V::Double y2[parts][samples];
             for (int part = 0; part < parts; ++part)
-                bandPassSamples<minusB0IsB2, samples> (st, b + part * V::lanes, x, y2[part]);
+                bandPassSamples<b2IsMinusB0, samples> (st, b + part * V::lanes, x, y2[part]);
 
             auto env = V::loadFloats (st.envelope + b);
             for (int k = 0; k < samples; ++k)
@@ -199,7 +198,7 @@ template <class V> struct Kernel
 
     /** Both band-pass sections of V::lanes bands from band b on, for consecutive samples x;
         writes the second section's outputs. */
-    template <bool minusB0IsB2, int samples>
+    template <bool b2IsMinusB0, int samples>
     static void bandPassSamples (KernelState& st, int b, const typename V::Double (&x)[samples],
                                  typename V::Double (&y2)[samples]) noexcept
     {
@@ -208,8 +207,8 @@ template <class V> struct Kernel
 
         for (int k = 0; k < samples; ++k)
         {
-            const auto y1 = bandPassSection<minusB0IsB2> (st, b, x[k], u11, u12);
-            y2[k] = bandPassSection<minusB0IsB2> (st, b, y1, u21, u22);
+            const auto y1 = bandPassSection<b2IsMinusB0> (st, b, x[k], u11, u12);
+            y2[k] = bandPassSection<b2IsMinusB0> (st, b, y1, u21, u22);
         }
 
         V::store (st.stage1U1 + b, u11);
@@ -263,8 +262,8 @@ template <class V> struct Kernel
         typename V::Pair s1[cascadeGroup], s2[cascadeGroup];
         for (int k = 0; k < cascadeGroup; ++k)
         {
-            s1[k] = V::loadPair (s[k][0] + lane);
-            s2[k] = V::loadPair (s[k][1] + lane);
+            s1[k] = V::loadPair (s[k].s1 + lane);
+            s2[k] = V::loadPair (s[k].s2 + lane);
         }
 
         for (int n = first; n < end; ++n)
@@ -272,12 +271,13 @@ template <class V> struct Kernel
             auto x = V::loadPair (in[n]);
             for (int k = 0; k < cascadeGroup; ++k)
             {
-                // y = b0 x + s1; s1 = b1 x - a1 y + s2; s2 = b2 x - a2 y; a1 is b1 (see design).
-                const auto b1 = V::loadPair (c[k][1] + lane);
-                const auto y = V::addPair (V::mulPair (V::loadPair (c[k][0] + lane), x), s1[k]);
-                s1[k] = V::addPair (V::subPair (V::mulPair (b1, x), V::mulPair (b1, y)), s2[k]);
-                s2[k] = V::subPair (V::mulPair (V::loadPair (c[k][2] + lane), x),
-                                    V::mulPair (V::loadPair (c[k][4] + lane), y));
+                // y = b0 x + s1; s1 = b1 x - a1 y + s2; s2 = b2 x - a2 y.
+                const auto b0 = V::loadPair (c[k].b0 + lane), b2 = V::loadPair (c[k].b2 + lane);
+                const auto b1 = V::loadPair (c[k].b1 + lane), a1 = b1; // the peaking design's a1 is its b1
+                const auto a2 = V::loadPair (c[k].a2 + lane);
+                const auto y = V::addPair (V::mulPair (b0, x), s1[k]);
+                s1[k] = V::addPair (V::subPair (V::mulPair (b1, x), V::mulPair (a1, y)), s2[k]);
+                s2[k] = V::subPair (V::mulPair (b2, x), V::mulPair (a2, y));
                 x = y;
             }
             V::storePair (out[n], x);
@@ -285,8 +285,8 @@ template <class V> struct Kernel
 
         for (int k = 0; k < cascadeGroup; ++k)
         {
-            V::storePair (s[k][0] + lane, s1[k]);
-            V::storePair (s[k][1] + lane, s2[k]);
+            V::storePair (s[k].s1 + lane, s1[k]);
+            V::storePair (s[k].s2 + lane, s2[k]);
         }
     }
 
@@ -304,8 +304,8 @@ template <class V> struct Kernel
         typename V::Quad s1[cascadeGroup], s2[cascadeGroup];
         for (int k = 0; k < cascadeGroup; ++k)
         {
-            s1[k] = V::loadQuad (s[k][0]);
-            s2[k] = V::loadQuad (s[k][1]);
+            s1[k] = V::loadQuad (s[k].s1);
+            s2[k] = V::loadQuad (s[k].s2);
         }
 
         for (int n = pairSkew; n < count; ++n)
@@ -319,27 +319,37 @@ template <class V> struct Kernel
 
         for (int k = 0; k < cascadeGroup; ++k)
         {
-            V::storeQuad (s[k][0], s1[k]);
-            V::storeQuad (s[k][1], s2[k]);
+            V::storeQuad (s[k].s1, s1[k]);
+            V::storeQuad (s[k].s2, s2[k]);
         }
 
         runGroup (st, pair, 2, firstGroupOut, signal, count - pairSkew, count);
     }
 
-    /** One section of both groups of a pair on one quad of samples. */
-    static typename V::Quad section (const double (*c)[4], typename V::Quad& s1, typename V::Quad& s2,
+    /** One section of both groups of a pair on one quad of samples:
+        y = b0 x + s1; s1 = b1 x - a1 y + s2; s2 = b2 x - a2 y. */
+    static typename V::Quad section (const CutSection& c, typename V::Quad& s1, typename V::Quad& s2,
                                      typename V::Quad x) noexcept
     {
-        const auto b1 = V::loadQuad (c[1]);
-        const auto y = V::addQuad (V::mulQuad (V::loadQuad (c[0]), x), s1);
-        s1 = V::addQuad (V::subQuad (V::mulQuad (b1, x), V::mulQuad (b1, y)), s2);
-        s2 = V::subQuad (V::mulQuad (V::loadQuad (c[2]), x), V::mulQuad (V::loadQuad (c[4]), y));
+        const auto b0 = V::loadQuad (c.b0), b2 = V::loadQuad (c.b2);
+        const auto b1 = V::loadQuad (c.b1), a1 = b1; // the peaking design's a1 is its b1
+        const auto a2 = V::loadQuad (c.a2);
+        const auto y = V::addQuad (V::mulQuad (b0, x), s1);
+        s1 = V::addQuad (V::subQuad (V::mulQuad (b1, x), V::mulQuad (a1, y)), s2);
+        s2 = V::subQuad (V::mulQuad (b2, x), V::mulQuad (a2, y));
         return y;
     }
 
+    /** The Audio EQ Cookbook's peaking equaliser for every band, from A = 10^(gain / 40), alpha =
+        sin (w) / (2 Q) and -2 cos (w): with a0 = 1 + alpha / A,
+        b0 = (1 + alpha A) / a0, b1 = -2 cos (w) / a0, b2 = (1 - alpha A) / a0, a1 = b1, a2 = (1 - alpha / A) / a0. */
     static void design (KernelState& st, const double* gainA, const double* alpha, const double* minusTwoCos) noexcept
     {
-        alignas (64) double coeffs[5][bands];
+        // Designed band by band in vectors, then spread into the cascade's slots and lanes.
+        struct alignas (64) Designed
+        {
+            double b0[bands], b1[bands], b2[bands], a2[bands];
+        } designed;
         const auto one = V::splat (1.0);
 
         for (int b = 0; b < bands; b += V::lanes)
@@ -349,18 +359,23 @@ template <class V> struct Kernel
             const auto alphaTimesA = V::mul (al, a);
             const auto alphaOverA = V::div (al, a);
             const auto a0 = V::add (one, alphaOverA);
-            V::store (coeffs[0] + b, V::div (V::add (one, alphaTimesA), a0));
-            V::store (coeffs[1] + b, V::div (V::load (minusTwoCos + b), a0));
-            V::store (coeffs[2] + b, V::div (V::sub (one, alphaTimesA), a0));
-            V::store (coeffs[4] + b, V::div (V::sub (one, alphaOverA), a0));
+            V::store (designed.b0 + b, V::div (V::add (one, alphaTimesA), a0));
+            V::store (designed.b1 + b, V::div (V::load (minusTwoCos + b), a0));
+            V::store (designed.b2 + b, V::div (V::sub (one, alphaTimesA), a0));
+            V::store (designed.a2 + b, V::div (V::sub (one, alphaOverA), a0));
         }
 
-        // The peaking section's a1 equals its b1 (both -2 cos (w) / a0; both 0 in the identity), so the
-        // cascade loads b1 for both; a1 is still stored for those who read the coefficients.
+        // Each band's section is the same for left and right: two neighbouring lanes. The cascade
+        // loads b1 for a1; a1 is still stored for those who read the coefficients.
         for (int b = 0; b < bands; ++b)
-            for (int k = 0; k < 5; ++k)
-                st.cutCoeffs[cutSlot (b)][k][cutLane (b)] = st.cutCoeffs[cutSlot (b)][k][cutLane (b) + 1] =
-                    coeffs[k == 3 ? 1 : k][b];
+        {
+            auto& c = st.cutCoeffs[cutSlot (b)];
+            const int lane = cutLane (b);
+            c.b0[lane] = c.b0[lane + 1] = designed.b0[b];
+            c.b1[lane] = c.b1[lane + 1] = c.a1[lane] = c.a1[lane + 1] = designed.b1[b];
+            c.b2[lane] = c.b2[lane + 1] = designed.b2[b];
+            c.a2[lane] = c.a2[lane + 1] = designed.a2[b];
+        }
     }
 
     static constexpr KernelFunctions functions{&analyse<false>, &analyse<true>, &decay, &filter, &design};

@@ -1,5 +1,5 @@
-#include "engine/CpuFeatures.h"
-#include "engine/BandEngine.h"
+#include "engine/dsp/CpuFeatures.h"
+#include "engine/dsp/BandEngine.h"
 
 #include <gtest/gtest.h>
 

@@ -5,9 +5,9 @@
 // give the portable kernel's bits, step by step, with every whole-register access aligned as the
 // vector sets' aligned loads require.
 
-#include "engine/BandKernel.h"
-#include "engine/BandKernelPlainLanes.h"
-#include "engine/Biquad.h"
+#include "engine/dsp/BandKernel.h"
+#include "engine/dsp/BandKernelPlainLanes.h"
+#include "engine/dsp/Biquad.h"
 
 #include <gtest/gtest.h>
 
@@ -32,8 +32,7 @@ struct Geometry
     int& misalignedAccesses;
 };
 
-template <int doubleLanes, int floatLanes, AnalysisOrder order>
-Geometry geometry (const char* name)
+template <int doubleLanes, int floatLanes, AnalysisOrder order> Geometry geometry (const char* name)
 {
     using Lanes = CheckedLanes<doubleLanes, floatLanes, order>;
     return {name, Kernel<Lanes>::functions, Lanes::misalignedAccesses};
@@ -61,7 +60,7 @@ std::unique_ptr<KernelState> preparedState()
         state->bandB2[band] = bandPass.b2;
         state->bandA1[band] = bandPass.a1;
         state->bandA2[band] = bandPass.a2;
-        auto* b0 = state->cutCoeffs[cutSlot (band)][0] + cutLane (band);
+        auto* b0 = state->cutCoeffs[cutSlot (band)].b0 + cutLane (band);
         b0[0] = b0[1] = 1.0;
     }
     return state;
@@ -118,13 +117,13 @@ TEST (KernelGeometry, EveryGeometryGivesThePortableBitsStepByStep)
 
             if (kind <= 4)
             {
-                portable.analyseBandPass (*expected, sidechain, count, attack, release);
-                geometry.functions.analyseBandPass (*actual, sidechain, count, attack, release);
+                portable.analyseB2IsMinusB0 (*expected, sidechain, count, attack, release);
+                geometry.functions.analyseB2IsMinusB0 (*actual, sidechain, count, attack, release);
             }
             else if (kind == 5)
             {
-                portable.analyse (*expected, sidechain, count, attack, release);
-                geometry.functions.analyse (*actual, sidechain, count, attack, release);
+                portable.analyseAnyB2 (*expected, sidechain, count, attack, release);
+                geometry.functions.analyseAnyB2 (*actual, sidechain, count, attack, release);
             }
             else if (kind == 6)
             {
@@ -162,8 +161,8 @@ TEST (KernelGeometry, EveryGeometryGivesThePortableBitsStepByStep)
         {
             EXPECT_NE (actual->envelope[0], 0.0f);
             EXPECT_NE (actual->envelope[bands - 1], 0.0f);
-            EXPECT_NE (actual->cutState[0][0][0], 0.0);
-            EXPECT_NE (actual->cutState[bands / 2 - 1][1][3], 0.0);
+            EXPECT_NE (actual->cutState[0].s1[0], 0.0);
+            EXPECT_NE (actual->cutState[bands / 2 - 1].s2[3], 0.0);
         }
         EXPECT_EQ (geometry.misalignedAccesses, 0);
     }

@@ -1,7 +1,7 @@
 // The kernel in plain C++ lanes: the baseline on CPUs other than x86-64 (e.g. ARM Macs), and
 // a third path on x86-64 so that its bits are tested here too.
-#include "engine/BandKernel.h"
-#include "engine/BandKernelPlainLanes.h"
+#include "engine/dsp/BandKernel.h"
+#include "engine/dsp/BandKernelPlainLanes.h"
 
 namespace gouge::kernel
 {

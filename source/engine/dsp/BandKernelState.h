@@ -3,7 +3,7 @@
 // What the engine's per-sample work reads and writes, and the functions each instruction set
 // provides; the work itself is in BandKernel.h, included only by the kernel source files.
 
-#include "engine/BandGrid.h"
+#include "engine/dsp/BandGrid.h"
 
 namespace gouge::kernel
 {
@@ -13,6 +13,21 @@ inline constexpr int maxSpan = controlInterval;
 /** Sections of the cut cascade run in groups over a whole span: a group's states stay in
     registers and its short chain per sample lets the processor overlap consecutive samples. */
 inline constexpr int cascadeGroup = 4;
+
+/** Lanes of one cut slot: the left and right of two bands, one from each group of a pair. */
+inline constexpr int cutLanes = 4;
+
+/** One cut slot's coefficients, a0 divided out: y = b0 x + s1; s1 = b1 x - a1 y + s2; s2 = b2 x - a2 y. */
+struct CutSection
+{
+    double b0[cutLanes], b1[cutLanes], b2[cutLanes], a1[cutLanes], a2[cutLanes];
+};
+
+/** One cut slot's states, in the same lanes. */
+struct CutSectionState
+{
+    double s1[cutLanes], s2[cutLanes];
+};
 
 /** The data touched per sample, laid out for vector loads. */
 struct alignas (64) KernelState
@@ -32,10 +47,11 @@ struct alignas (64) KernelState
     float envelope[bands];
 
     // Cut sections in groups of cascadeGroup bands; groups 0 and 1 form pair 0, groups 2 and 3
-    // pair 1, and so on. Slot pair * cascadeGroup + section holds, per coefficient (b0, b1, b2,
-    // a1, a2) and per state (s1, s2), four lanes: first group left, right, second group left, right.
-    double cutCoeffs[bands / 2][5][4];
-    double cutState[bands / 2][2][4];
+    // pair 1, and so on. Slot pair * cascadeGroup + section holds one section of both groups of
+    // its pair: each coefficient and each state is a row of four lanes, first group left, right,
+    // second group left, right.
+    CutSection cutCoeffs[bands / 2];
+    CutSectionState cutState[bands / 2];
 };
 
 // Where a band's cut section lives (internal linkage: each source file keeps its own copy).
@@ -49,11 +65,13 @@ static constexpr int cutLane (int band) noexcept { return 2 * ((band / cascadeGr
 /** The per-sample functions of one instruction set. */
 struct KernelFunctions
 {
-    /** Runs count sidechain samples (already mixed, gained and made safe) through the analysis. */
-    void (*analyse) (KernelState&, const double* sidechain, int count, float attack, float release) noexcept;
+    /** Runs count sidechain samples (already mixed, gained and made safe) through the analysis, for any
+        band-pass coefficients (the constructed engine's identities). */
+    void (*analyseAnyB2) (KernelState&, const double* sidechain, int count, float attack, float release) noexcept;
 
-    /** The same when every band-pass has b2 = -b0 (after prepare), which saves two products per band. */
-    void (*analyseBandPass) (KernelState&, const double* sidechain, int count, float attack, float release) noexcept;
+    /** The same when every band-pass has b2 = -b0 (after prepare): b2 x is -(b0 x), which saves a
+        product in each of a band's two sections. */
+    void (*analyseB2IsMinusB0) (KernelState&, const double* sidechain, int count, float attack, float release) noexcept;
 
     /** Lets every envelope fall for count samples without a sidechain. */
     void (*decay) (KernelState&, int count, float releaseKeep) noexcept;

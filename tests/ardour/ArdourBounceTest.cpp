@@ -3,7 +3,7 @@
 // input, and Ardour's float export must equal gouge-render's output bit for bit once the renderer
 // runs the same pre-roll of silence Ardour runs before an export.
 #include "ArdourSession.h"
-#include "RenderTestSupport.h"
+#include "support/RenderTestSupport.h"
 
 #include "AudioInput.h"
 #include "DemoSignals.h"

@@ -2,7 +2,7 @@
 #include "DemoSignals.h"
 #include "DemoSummary.h"
 #include "OfflineRenderer.h"
-#include "RenderTestSupport.h"
+#include "support/RenderTestSupport.h"
 #include "engine/VornikGougeProcessor.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // Ctrl-C or a kill during a render leaves no output and no temporary file behind.
-#include "RenderTestSupport.h"
+#include "support/RenderTestSupport.h"
 
 #include <gtest/gtest.h>
 

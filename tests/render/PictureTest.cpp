@@ -1,5 +1,5 @@
 #include "CutMapPainter.h"
-#include "RenderTestSupport.h"
+#include "support/RenderTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "AudioInput.h"
 #include "OfflineRenderer.h"
 #include "RenderOptions.h"
-#include "RenderTestSupport.h"
+#include "support/RenderTestSupport.h"
 #include "engine/ParameterIds.h"
 #include "engine/VornikGougeProcessor.h"
 #include "support/ProcessorParameters.h"

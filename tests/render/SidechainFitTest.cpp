@@ -1,4 +1,4 @@
-#include "RenderTestSupport.h"
+#include "support/RenderTestSupport.h"
 #include "SidechainFitter.h"
 
 #include <gtest/gtest.h>

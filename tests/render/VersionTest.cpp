@@ -1,6 +1,6 @@
 // gouge-render --version, run as a user would: the one version of the project (CMakeLists.txt's),
 // which the plug-in's bundles and editor also show.
-#include "RenderTestSupport.h"
+#include "support/RenderTestSupport.h"
 
 #include <gtest/gtest.h>
 

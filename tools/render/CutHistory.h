@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/BandGrid.h"
+#include "engine/dsp/BandGrid.h"
 
 #include <array>
 #include <vector>

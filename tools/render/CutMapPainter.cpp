@@ -2,7 +2,7 @@
 
 #include "NumberText.h"
 
-#include "engine/DspConstants.h"
+#include "engine/dsp/DspConstants.h"
 #include "style/Palette.h"
 
 #include <cmath>

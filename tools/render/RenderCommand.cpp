@@ -11,7 +11,7 @@
 #include "OfflineRenderer.h"
 #include "ParameterSettings.h"
 #include "PendingOutputs.h"
-#include "engine/DspConstants.h"
+#include "engine/dsp/DspConstants.h"
 #include "engine/ParameterIds.h"
 #include "engine/VornikGougeProcessor.h"
 

@@ -1,4 +1,5 @@
 // gouge-render: the plug-in's processor and editor, run offline from the command line.
+#include "BareXServer.h"
 #include "RenderCommand.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -6,24 +7,9 @@
 #include <iostream>
 #include <new>
 
-#if JUCE_LINUX
-#include <X11/Xlib.h>
-#endif
-
-namespace
-{
-#if JUCE_LINUX
-// On a bare X server (Xvfb, no window manager) some atoms the windowing code asks for
-// do not exist; those errors are harmless and must not end the process.
-int ignoreXError (Display*, XErrorEvent*) { return 0; }
-#endif
-} // namespace
-
 int main (int argc, char** argv)
 {
-#if JUCE_LINUX
-    XSetErrorHandler (ignoreXError);
-#endif
+    gouge::surviveBareXServerErrors();
 
     juce::StringArray arguments;
     for (int index = 1; index < argc; ++index)

@@ -272,10 +272,10 @@ TEST (SpectrumDisplayPixels, LabelsFollowANewSizeOrFontAsAFreshDisplayDrawsThem)
     reused.render();
 
     // A new size moves the scales, frequency labels and tags; a new font reshapes them.
-    EXPECT_TRUE (displaytest::imagesMatchExactly (reused.render (600, 300),
-                                                  freshRender (reused.display.labelFont, 600, 300)));
+    EXPECT_TRUE (
+        displaytest::imagesMatchExactly (reused.render (600, 300), freshRender (reused.display.labelFont, 600, 300)));
 
     reused.display.labelFont = juce::Font (juce::FontOptions (16.0f));
-    EXPECT_TRUE (displaytest::imagesMatchExactly (reused.render (600, 300),
-                                                  freshRender (reused.display.labelFont, 600, 300)));
+    EXPECT_TRUE (
+        displaytest::imagesMatchExactly (reused.render (600, 300), freshRender (reused.display.labelFont, 600, 300)));
 }

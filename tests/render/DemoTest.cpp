@@ -2,8 +2,8 @@
 #include "DemoSignals.h"
 #include "DemoSummary.h"
 #include "OfflineRenderer.h"
-#include "support/RenderTestSupport.h"
 #include "engine/VornikGougeProcessor.h"
+#include "support/RenderTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -3,10 +3,10 @@
 #include "AudioInput.h"
 #include "OfflineRenderer.h"
 #include "RenderOptions.h"
-#include "support/RenderTestSupport.h"
 #include "engine/ParameterIds.h"
 #include "engine/VornikGougeProcessor.h"
 #include "support/ProcessorParameters.h"
+#include "support/RenderTestSupport.h"
 
 #include <gtest/gtest.h>
 

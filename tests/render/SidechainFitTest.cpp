@@ -1,5 +1,5 @@
-#include "support/RenderTestSupport.h"
 #include "SidechainFitter.h"
+#include "support/RenderTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -11,9 +11,9 @@
 #include "OfflineRenderer.h"
 #include "ParameterSettings.h"
 #include "PendingOutputs.h"
-#include "engine/dsp/DspConstants.h"
 #include "engine/ParameterIds.h"
 #include "engine/VornikGougeProcessor.h"
+#include "engine/dsp/DspConstants.h"
 
 #include <cstdio>
 #include <filesystem>

@@ -303,15 +303,15 @@ juce::String GougeSpectrumDisplay::headlineText (const float (&cutDb)[gouge::num
     return SpectrumDisplayText::largestCutHeadline (cutDb);
 }
 
-juce::RectangleList<int> GougeSpectrumDisplay::areasChangedBy (const Values& next) const
+juce::RectangleList<int> GougeSpectrumDisplay::areasChangedSincePainted() const
 {
     juce::RectangleList<int> areas;
     const auto bounds = getLocalBounds();
 
-    bool shadingChanges = next.sidechainActive != shown.sidechainActive;
+    bool shadingChanges = painted.sidechainActive != sidechainActive;
     for (int band = 0; band < gouge::numBands && ! shadingChanges; ++band)
-        shadingChanges = isBandInRange (band, shown.lowFreqHz, shown.highFreqHz) !=
-                         isBandInRange (band, next.lowFreqHz, next.highFreqHz);
+        shadingChanges =
+            isBandInRange (band, painted.lowFreqHz, painted.highFreqHz) != isBandInRange (band, lowFreqHz, highFreqHz);
 
     if (shadingChanges)
     {
@@ -330,17 +330,17 @@ juce::RectangleList<int> GougeSpectrumDisplay::areasChangedBy (const Values& nex
         for (size_t band = 0; band < static_cast<size_t> (gouge::numBands); ++band)
         {
             const auto x = geometry.plot.getX() + static_cast<float> (band) * geometry.bandWidth + 1.0f;
-            levelStrips.addChangedRows (levelBar (geometry, x, barWidth, shown.bandLevelDb[band]),
-                                        levelBar (geometry, x, barWidth, next.bandLevelDb[band]));
-            cutStrips.addChangedRows (cutBar (geometry, x, barWidth, shown.bandCutDb[band]),
-                                      cutBar (geometry, x, barWidth, next.bandCutDb[band]));
+            levelStrips.addChangedRows (levelBar (geometry, x, barWidth, painted.bandLevelDb[band]),
+                                        levelBar (geometry, x, barWidth, bandLevelDb[band]));
+            cutStrips.addChangedRows (cutBar (geometry, x, barWidth, painted.bandCutDb[band]),
+                                      cutBar (geometry, x, barWidth, bandCutDb[band]));
         }
     }
 
     // A new headline changes the pixels of its old pill and its new one, nothing else in their row; when
     // the pill stays, only its glyphs that differ.
-    const auto shownHeadline = headlineText (shown.bandCutDb, shown.bandLevelDb);
-    const auto nextHeadline = headlineText (next.bandCutDb, next.bandLevelDb);
+    const auto shownHeadline = headlineText (painted.bandCutDb, painted.bandLevelDb);
+    const auto nextHeadline = headlineText (bandCutDb, bandLevelDb);
 
     if (shownHeadline != nextHeadline)
     {
@@ -355,13 +355,9 @@ juce::RectangleList<int> GougeSpectrumDisplay::areasChangedBy (const Values& nex
     return areas;
 }
 
-void GougeSpectrumDisplay::show (const Values& next)
+void GougeSpectrumDisplay::repaintChanges()
 {
-    const auto areas = areasChangedBy (next);
-
-    shown = next;
-
-    for (const auto& area : areas)
+    for (const auto& area : areasChangedSincePainted())
         repaint (area);
 }
 
@@ -416,17 +412,17 @@ void GougeSpectrumDisplay::paint (juce::Graphics& g)
         if (! g.clipRegionIntersects (column.getSmallestIntegerContainer()))
             continue;
 
-        if (! isBandInRange (band, shown.lowFreqHz, shown.highFreqHz))
+        if (! isBandInRange (band, lowFreqHz, highFreqHz))
         {
             g.setColour (juce::Colours::black.withAlpha (0.35f));
             fillIfNotEmpty (g, column);
         }
 
         g.setColour (Palette::textDim.withAlpha (0.75f));
-        fillIfNotEmpty (g, levelBar (geometry, x, barWidth, shown.bandLevelDb[band]));
+        fillIfNotEmpty (g, levelBar (geometry, x, barWidth, bandLevelDb[band]));
 
         g.setColour (Palette::accent.withAlpha (0.85f));
-        fillIfNotEmpty (g, cutBar (geometry, x, barWidth, shown.bandCutDb[band]));
+        fillIfNotEmpty (g, cutBar (geometry, x, barWidth, bandCutDb[band]));
 
         if (band == hoverBand && ! column.isEmpty())
         {
@@ -449,12 +445,11 @@ void GougeSpectrumDisplay::paint (juce::Graphics& g)
     SpectrumTags::drawTag (g, labels.sidechainTag, tagPill, Palette::textDim);
 
     if (g.clipRegionIntersects (headlineRow (geometry)))
-        SpectrumTags::drawTag (g,
-                               headlines.tagFor (headlineText (shown.bandCutDb, shown.bandLevelDb), headlineFont(),
-                                                 headlineBox (geometry)),
-                               tagPill, hoverBand >= 0 ? Palette::text : Palette::accent);
+        SpectrumTags::drawTag (
+            g, headlines.tagFor (headlineText (bandCutDb, bandLevelDb), headlineFont(), headlineBox (geometry)),
+            tagPill, hoverBand >= 0 ? Palette::text : Palette::accent);
 
-    if (! shown.sidechainActive)
+    if (! sidechainActive)
     {
         g.setColour (juce::Colours::black.withAlpha (0.55f));
         fillIfNotEmpty (g, plot);
@@ -465,4 +460,12 @@ void GougeSpectrumDisplay::paint (juce::Graphics& g)
         g.setFont (labelFont.withHeight (16.0f));
         g.drawFittedText (noSidechainMessage(), messageArea.reduced (20), juce::Justification::centred, 3);
     }
+
+    // Every area the owner asked to repaint is painted from the fields as they are now: from here on
+    // the window shows them.
+    std::copy (std::begin (bandLevelDb), std::end (bandLevelDb), std::begin (painted.bandLevelDb));
+    std::copy (std::begin (bandCutDb), std::end (bandCutDb), std::begin (painted.bandCutDb));
+    painted.lowFreqHz = lowFreqHz;
+    painted.highFreqHz = highFreqHz;
+    painted.sidechainActive = sidechainActive;
 }

@@ -8,8 +8,8 @@
 #include <vector>
 
 /** The live view of the 32 bands: cuts hanging from the top, sidechain levels rising from the bottom.
-    A passive view: the owner hands new values to show(), which repaints only what they change; only
-    the mouse handlers change the hovered band. */
+    A passive view: the owner writes the public fields, then calls repaintChanges() (only what they
+    change) or repaint(); only the mouse handlers change the hovered band. */
 class GougeSpectrumDisplay final : public juce::Component, public juce::SettableTooltipClient
 {
 public:
@@ -23,16 +23,6 @@ public:
         float centreY() const noexcept { return plot.getY() + half; }
     };
 
-    /** Everything one refresh hands to the display. */
-    struct Values
-    {
-        float bandLevelDb[gouge::numBands]{};
-        float bandCutDb[gouge::numBands]{};
-        float lowFreqHz = 20.0f;
-        float highFreqHz = 20000.0f;
-        bool sidechainActive = false;
-    };
-
     GougeSpectrumDisplay();
     ~GougeSpectrumDisplay() override;
 
@@ -40,14 +30,15 @@ public:
     void mouseExit (const juce::MouseEvent& event) override;
     void paint (juce::Graphics& g) override;
 
-    /** Takes the values to show and repaints only the areas they change. */
-    void show (const Values& next);
+    /** Repaints only what the public fields, as the owner has just written them, change in the picture
+        last painted. The owner calls it after writing them; a plain repaint() repaints everything. */
+    void repaintChanges();
 
-    /** Where the pixels can differ between what the display shows now and what it would show with
-        `next`: per band, the rows around the old and the new top of each bar, and the old and the new
-        headline pills when its text changes; the whole display when the shaded range or the sidechain
-        state changes. The live values move a few pixels a tick, so this is a small part of the display. */
-    juce::RectangleList<int> areasChangedBy (const Values& next) const;
+    /** Where the pixels can differ between the picture last painted and one painted from the public
+        fields now: per band, the rows around the old and the new top of each bar, and the old and the
+        new headline pills when its text changes; the whole display when the shaded range or the
+        sidechain state changes. The live values move a few pixels a tick, so this is a small part. */
+    juce::RectangleList<int> areasChangedSincePainted() const;
 
     /** The plot rectangle for a component of the given size, shared by painting and hover tracking. */
     static PlotGeometry plotGeometryFor (float width, float height) noexcept;
@@ -58,12 +49,26 @@ public:
     /** The band under the mouse pointer, -1 when none. */
     int getHoverBand() const noexcept { return hoverBand; }
 
-    /** The values shown now (all zero, no sidechain and the full range until the first show()). */
-    const Values& getValues() const noexcept { return shown; }
-
+    // What to show, written by the owner on the message thread before it repaints.
+    float bandLevelDb[gouge::numBands]{}; // sidechain level per band, dBFS
+    float bandCutDb[gouge::numBands]{};   // cut per band, dB, positive means attenuation
+    float lowFreqHz = 20.0f;
+    float highFreqHz = 20000.0f;
+    bool sidechainActive = false;
     juce::Font labelFont{juce::FontOptions (12.0f)}; // scales, labels and tags; the owner sets it once
 
 private:
+    /** The public fields as the last paint drew them: what the window shows, which a refresh's
+        changes are measured against. */
+    struct PaintedValues
+    {
+        float bandLevelDb[gouge::numBands]{};
+        float bandCutDb[gouge::numBands]{};
+        float lowFreqHz = 20.0f;
+        float highFreqHz = 20000.0f;
+        bool sidechainActive = false;
+    };
+
     using PlacedText = SpectrumTags::PlacedText;
     using Tag = SpectrumTags::Tag;
 
@@ -85,7 +90,7 @@ private:
 
     const StaticLabels& staticLabelsForCurrentSize();
 
-    Values shown;
+    PaintedValues painted;
     int hoverBand = -1;
     StaticLabels staticLabels;
     mutable SpectrumTags::HeadlineCache headlines; // a cache of layouts: what is shown does not depend on it

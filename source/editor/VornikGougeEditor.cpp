@@ -398,20 +398,18 @@ void VornikGougeEditor::paintFooter (juce::Graphics& g) const
 
 void VornikGougeEditor::timerCallback()
 {
-    // The display repaints only what the new values change: a display at rest costs nothing.
-    GougeSpectrumDisplay::Values values;
-
     for (size_t band = 0; band < (size_t)gouge::numBands; ++band)
     {
-        values.bandLevelDb[band] = processorRef.bandLevelDb[band].load();
-        values.bandCutDb[band] = processorRef.bandCutDb[band].load();
+        spectrumDisplay.bandLevelDb[band] = processorRef.bandLevelDb[band].load();
+        spectrumDisplay.bandCutDb[band] = processorRef.bandCutDb[band].load();
     }
 
     // Each limit goes to its own field: a swapped pair would shade the wrong bands.
-    values.highFreqHz = processorRef.parameters.getRawParameterValue (ParameterIds::highFreq)->load();
-    values.lowFreqHz = processorRef.parameters.getRawParameterValue (ParameterIds::lowFreq)->load();
-    values.sidechainActive = processorRef.sidechainActive.load();
-    spectrumDisplay.show (values);
+    spectrumDisplay.highFreqHz = processorRef.parameters.getRawParameterValue (ParameterIds::highFreq)->load();
+    spectrumDisplay.lowFreqHz = processorRef.parameters.getRawParameterValue (ParameterIds::lowFreq)->load();
+    spectrumDisplay.sidechainActive = processorRef.sidechainActive.load();
+    // The display repaints only what the new values change: a display at rest costs nothing.
+    spectrumDisplay.repaintChanges();
 
     // The meters, too, repaint only what changes: the segments that light up or go out, and the
     // needle's old and new places.

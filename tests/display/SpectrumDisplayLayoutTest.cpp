@@ -111,12 +111,12 @@ TEST (SpectrumDisplayLayout, StartsWithItsInitialValues)
 
     for (int band = 0; band < gouge::numBands; ++band)
     {
-        EXPECT_EQ (display.getValues().bandLevelDb[band], 0.0f);
-        EXPECT_EQ (display.getValues().bandCutDb[band], 0.0f);
+        EXPECT_EQ (display.bandLevelDb[band], 0.0f);
+        EXPECT_EQ (display.bandCutDb[band], 0.0f);
     }
-    EXPECT_EQ (display.getValues().lowFreqHz, 20.0f);
-    EXPECT_EQ (display.getValues().highFreqHz, 20000.0f);
-    EXPECT_FALSE (display.getValues().sidechainActive);
+    EXPECT_EQ (display.lowFreqHz, 20.0f);
+    EXPECT_EQ (display.highFreqHz, 20000.0f);
+    EXPECT_FALSE (display.sidechainActive);
     EXPECT_EQ (display.getHoverBand(), -1);
     EXPECT_FLOAT_EQ (display.labelFont.getHeight(), 12.0f);
     EXPECT_TRUE (display.getTooltip().isEmpty());

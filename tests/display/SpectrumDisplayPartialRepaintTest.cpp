@@ -14,7 +14,15 @@ namespace
 {
 using displaytest::imagesMatch;
 using displaytest::paintOver;
-using Values = GougeSpectrumDisplay::Values;
+/** What the owner writes into the display's public fields on a refresh. */
+struct Values
+{
+    float bandLevelDb[gouge::numBands]{};
+    float bandCutDb[gouge::numBands]{};
+    float lowFreqHz = 20.0f;
+    float highFreqHz = 20000.0f;
+    bool sidechainActive = false;
+};
 
 constexpr int displayWidth = 468;
 constexpr int displayHeight = 434;
@@ -35,6 +43,15 @@ Values liveValues (float phase)
     }
 
     return values;
+}
+
+void apply (GougeSpectrumDisplay& display, const Values& values)
+{
+    std::copy (std::begin (values.bandLevelDb), std::end (values.bandLevelDb), std::begin (display.bandLevelDb));
+    std::copy (std::begin (values.bandCutDb), std::end (values.bandCutDb), std::begin (display.bandCutDb));
+    display.lowFreqHz = values.lowFreqHz;
+    display.highFreqHz = values.highFreqHz;
+    display.sidechainActive = values.sidechainActive;
 }
 
 int areaOf (const juce::RectangleList<int>& areas)
@@ -120,13 +137,13 @@ TEST (SpectrumDisplayPartialRepaint, PaintingTheChangedAreasOverTheOldPictureGiv
             ASSERT_EQ (display.getHoverBand(), transition.hoverBand);
         }
 
-        display.show (transition.before);
+        apply (display, transition.before);
         const auto before = displaytest::render (display, displayWidth, displayHeight);
 
-        const auto areas = display.areasChangedBy (transition.after);
-        display.show (transition.after);
-        EXPECT_EQ (display.getValues().bandLevelDb[7], transition.after.bandLevelDb[7]);
-        EXPECT_EQ (display.getValues().lowFreqHz, transition.after.lowFreqHz);
+        apply (display, transition.after);
+        const auto areas = display.areasChangedSincePainted();
+        EXPECT_EQ (display.bandLevelDb[7], transition.after.bandLevelDb[7]);
+        EXPECT_EQ (display.lowFreqHz, transition.after.lowFreqHz);
 
         const auto expected = displaytest::render (display, displayWidth, displayHeight);
         EXPECT_TRUE (imagesMatch (paintOver (display, before, areas), expected));
@@ -141,7 +158,7 @@ TEST (SpectrumDisplayPartialRepaint, TheBackgroundPaintedInPiecesMatchesTheBackg
     const displaytest::EditorAccents accents;
     GougeSpectrumDisplay display;
     display.labelFont = juce::Font (juce::FontOptions (13.0f));
-    display.show (liveValues (0.3f));
+    apply (display, liveValues (0.3f));
     const auto full = displaytest::render (display, displayWidth, displayHeight);
     const auto blank = gouge::test::softwareImage (displayWidth, displayHeight);
 
@@ -174,7 +191,7 @@ TEST (SpectrumDisplayPartialRepaint, ALongRunOfHeadlinesRepaintedFrameByFrameMat
     for (auto& cut : frame.bandCutDb)
         cut = juce::jmin (cut, 0.05f);
 
-    display.show (frame);
+    apply (display, frame);
     auto picture = displaytest::render (display, displayWidth, displayHeight);
 
     std::vector<float> largestCuts;
@@ -187,8 +204,8 @@ TEST (SpectrumDisplayPartialRepaint, ALongRunOfHeadlinesRepaintedFrameByFrameMat
     {
         frame.bandCutDb[3 + index % 20] = 0.0f;
         frame.bandCutDb[3 + (index + 1) % 20] = largestCuts[index];
-        const auto areas = display.areasChangedBy (frame);
-        display.show (frame);
+        apply (display, frame);
+        const auto areas = display.areasChangedSincePainted();
         picture = paintOver (display, picture, areas);
 
         if (index % 25 == 0 || index + 1 == largestCuts.size())
@@ -197,4 +214,32 @@ TEST (SpectrumDisplayPartialRepaint, ALongRunOfHeadlinesRepaintedFrameByFrameMat
             ASSERT_TRUE (imagesMatch (picture, displaytest::render (display, displayWidth, displayHeight)));
         }
     }
+}
+
+TEST (SpectrumDisplayPartialRepaint, RefreshesThatCameBeforeAPaintAreAllCovered)
+{
+    // The window may not paint between two timer ticks: the areas then asked for must cover every
+    // pixel the two refreshes changed together since the picture the window still shows, including
+    // a bar that went up on the first tick and came back on the second.
+    const displaytest::EditorAccents accents;
+    GougeSpectrumDisplay display;
+    display.labelFont = juce::Font (juce::FontOptions (13.0f));
+
+    auto frame = liveValues (0.0f);
+    apply (display, frame);
+    const auto shown = displaytest::render (display, displayWidth, displayHeight);
+
+    frame.bandCutDb[5] += 9.0f;
+    frame.bandLevelDb[20] -= 12.0f;
+    apply (display, frame);
+    const auto firstTick = display.areasChangedSincePainted();
+
+    frame.bandCutDb[5] -= 9.0f;
+    frame.bandLevelDb[11] += 10.0f;
+    apply (display, frame);
+    const auto secondTick = display.areasChangedSincePainted();
+
+    EXPECT_FALSE (firstTick.isEmpty());
+    EXPECT_TRUE (imagesMatch (paintOver (display, shown, secondTick),
+                              displaytest::render (display, displayWidth, displayHeight)));
 }

@@ -14,26 +14,20 @@ const juce::Colour displayBackground{0xff0a0c10};
 constexpr int displayWidth = 468;
 constexpr int displayHeight = 434;
 
-/** A display with a sidechain, no cuts and no sidechain bars: only the background, scales and tags.
-    A test changes values, then renders (which shows them first). */
+/** A display with a sidechain, no cuts and no sidechain bars: only the background, scales and tags. */
 struct QuietDisplay
 {
     QuietDisplay()
     {
         display.labelFont = juce::Font (juce::FontOptions (13.0f));
-        values.sidechainActive = true;
-        for (auto& level : values.bandLevelDb)
+        display.sidechainActive = true;
+        for (auto& level : display.bandLevelDb)
             level = -100.0f;
     }
 
-    juce::Image render (int width = displayWidth, int height = displayHeight)
-    {
-        display.show (values);
-        return displaytest::render (display, width, height);
-    }
+    juce::Image render() { return displaytest::render (display, displayWidth, displayHeight); }
 
     GougeSpectrumDisplay display;
-    GougeSpectrumDisplay::Values values;
 };
 
 /** Centre column of band i at the editor's initial size. */
@@ -74,7 +68,7 @@ TEST (SpectrumDisplayPixels, CutBarsHangFromTheTopAndStopAtTheCentreLine)
     {
         QuietDisplay quiet;
         constexpr int band = 20;
-        quiet.values.bandCutDb[band] = cutDb;
+        quiet.display.bandCutDb[band] = cutDb;
         const auto image = quiet.render();
         const auto x = bandCentreX (band);
 
@@ -93,8 +87,8 @@ TEST (SpectrumDisplayPixels, SidechainBarsRiseFromTheBottomAndStopAtTheCentreLin
     const auto barColour = blend (displayBackground, Palette::textDim.withAlpha (0.75f));
 
     QuietDisplay quiet;
-    quiet.values.bandLevelDb[3] = -30.0f; // half of the bottom half: rows 308.5 to 408
-    quiet.values.bandLevelDb[4] = 6.0f;   // clamped to the centre line
+    quiet.display.bandLevelDb[3] = -30.0f; // half of the bottom half: rows 308.5 to 408
+    quiet.display.bandLevelDb[4] = 6.0f;   // clamped to the centre line
     const auto image = quiet.render();
 
     EXPECT_TRUE (coloursMatch (image.getPixelAt (bandCentreX (3), 407), barColour));
@@ -109,15 +103,15 @@ TEST (SpectrumDisplayPixels, BandsOutsideTheRangeAreShaded)
     const auto shaded = blend (displayBackground, juce::Colours::black.withAlpha (0.35f));
 
     QuietDisplay quiet;
-    quiet.values.lowFreqHz = 100.0f;
+    quiet.display.lowFreqHz = 100.0f;
     auto image = quiet.render();
 
     for (int band = 0; band < gouge::numBands; ++band)
         EXPECT_TRUE (coloursMatch (image.getPixelAt (bandCentreX (band), 150), band <= 6 ? shaded : displayBackground))
             << band;
 
-    quiet.values.lowFreqHz = 5000.0f;
-    quiet.values.highFreqHz = 500.0f;
+    quiet.display.lowFreqHz = 5000.0f;
+    quiet.display.highFreqHz = 500.0f;
     image = quiet.render();
 
     for (int band = 0; band < gouge::numBands; ++band)
@@ -144,10 +138,10 @@ TEST (SpectrumDisplayPixels, NoSidechainOverlayDarkensThePlotButNotTheScales)
 {
     QuietDisplay quiet;
     for (int band = 0; band < gouge::numBands; ++band)
-        quiet.values.bandCutDb[band] = static_cast<float> (band % 8);
+        quiet.display.bandCutDb[band] = static_cast<float> (band % 8);
     const auto withSidechain = quiet.render();
 
-    quiet.values.sidechainActive = false;
+    quiet.display.sidechainActive = false;
     const auto withoutSidechain = quiet.render();
 
     const auto plot = GougeSpectrumDisplay::plotGeometryFor (displayWidth, displayHeight).plot.toNearestInt();
@@ -186,16 +180,16 @@ TEST (SpectrumDisplayPixels, NarrowDisplayDrawsNoBarsButStillDrawsItsLabels)
     constexpr int narrowWidth = 96;
 
     QuietDisplay empty;
-    const auto emptyImage = empty.render (narrowWidth, displayHeight);
+    const auto emptyImage = displaytest::render (empty.display, narrowWidth, displayHeight);
 
     QuietDisplay full;
-    full.values.lowFreqHz = 1000.0f;
+    full.display.lowFreqHz = 1000.0f;
     for (int band = 0; band < gouge::numBands; ++band)
     {
-        full.values.bandCutDb[band] = 24.0f;
-        full.values.bandLevelDb[band] = 0.0f;
+        full.display.bandCutDb[band] = 24.0f;
+        full.display.bandLevelDb[band] = 0.0f;
     }
-    const auto fullImage = full.render (narrowWidth, displayHeight);
+    const auto fullImage = displaytest::render (full.display, narrowWidth, displayHeight);
 
     // Below the headline's rows the two pictures are the same: no bar, shade or grid line drew anything.
     int differences = 0;
@@ -224,10 +218,9 @@ TEST (SpectrumDisplayPixels, SavesPicturesOfTheDisplay)
 
     GougeSpectrumDisplay display;
     display.labelFont = juce::Font (juce::FontOptions (13.0f));
-    GougeSpectrumDisplay::Values values;
-    values.lowFreqHz = 40.0f;
-    values.highFreqHz = 12000.0f;
-    values.sidechainActive = true;
+    display.lowFreqHz = 40.0f;
+    display.highFreqHz = 12000.0f;
+    display.sidechainActive = true;
 
     // A kick drum on the sidechain: loud low bands, a click around 3 kHz, little else.
     for (int band = 0; band < gouge::numBands; ++band)
@@ -237,10 +230,9 @@ TEST (SpectrumDisplayPixels, SavesPicturesOfTheDisplay)
         const auto click = -30.0f - 14.0f * std::abs (std::log2 (hz / 3000.0f));
         const auto levelDb = juce::jmax (lowEnergy, click, -72.0f);
         const auto strength = juce::jlimit (0.0f, 1.0f, (levelDb + 60.0f) / 60.0f);
-        values.bandLevelDb[band] = levelDb;
-        values.bandCutDb[band] = 24.0f * 0.6f * strength * strength * strength;
+        display.bandLevelDb[band] = levelDb;
+        display.bandCutDb[band] = 24.0f * 0.6f * strength * strength * strength;
     }
-    display.show (values);
 
     displaytest::savePng (displaytest::render (display, displayWidth, displayHeight), "spectrum-display.png");
 
@@ -249,8 +241,7 @@ TEST (SpectrumDisplayPixels, SavesPicturesOfTheDisplay)
     displaytest::savePng (displaytest::render (display, displayWidth, displayHeight), "spectrum-display-hover.png");
 
     display.mouseExit (mouseEventAt (display, {0.0f, 0.0f}));
-    values.sidechainActive = false;
-    display.show (values);
+    display.sidechainActive = false;
     displaytest::savePng (displaytest::render (display, displayWidth, displayHeight),
                           "spectrum-display-no-sidechain.png");
 
@@ -265,17 +256,17 @@ TEST (SpectrumDisplayPixels, LabelsFollowANewSizeOrFontAsAFreshDisplayDrawsThem)
     {
         QuietDisplay fresh;
         fresh.display.labelFont = font;
-        return fresh.render (width, height);
+        return displaytest::render (fresh.display, width, height);
     };
 
     QuietDisplay reused;
     reused.render();
 
     // A new size moves the scales, frequency labels and tags; a new font reshapes them.
-    EXPECT_TRUE (
-        displaytest::imagesMatchExactly (reused.render (600, 300), freshRender (reused.display.labelFont, 600, 300)));
+    EXPECT_TRUE (displaytest::imagesMatchExactly (displaytest::render (reused.display, 600, 300),
+                                                  freshRender (reused.display.labelFont, 600, 300)));
 
     reused.display.labelFont = juce::Font (juce::FontOptions (16.0f));
-    EXPECT_TRUE (
-        displaytest::imagesMatchExactly (reused.render (600, 300), freshRender (reused.display.labelFont, 600, 300)));
+    EXPECT_TRUE (displaytest::imagesMatchExactly (displaytest::render (reused.display, 600, 300),
+                                                  freshRender (reused.display.labelFont, 600, 300)));
 }

@@ -96,9 +96,9 @@ TEST (EditorLifetime, AnEditorOpenedBeforePrepareShowsTheRestingState)
     Access::tick (*editor);
 
     const auto& display = Access::display (*editor);
-    EXPECT_FALSE (display.getValues().sidechainActive);
+    EXPECT_FALSE (display.sidechainActive);
     for (size_t band = 0; band < 32; ++band)
-        EXPECT_EQ (display.getValues().bandCutDb[band], 0.0f) << band;
+        EXPECT_EQ (display.bandCutDb[band], 0.0f) << band;
     EXPECT_EQ (Access::ladderMeter (*editor).meterLevelDb, -100.0f);
     EXPECT_EQ (Access::vuArc (*editor).meterLevelDb, -100.0f);
 

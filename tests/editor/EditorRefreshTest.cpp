@@ -47,10 +47,10 @@ protected:
         auto& display = Access::display (*editor);
         for (size_t band = 0; band < 32; ++band)
         {
-            EXPECT_EQ (display.getValues().bandLevelDb[band], processor.bandLevelDb[band].load()) << band;
-            EXPECT_EQ (display.getValues().bandCutDb[band], processor.bandCutDb[band].load()) << band;
+            EXPECT_EQ (display.bandLevelDb[band], processor.bandLevelDb[band].load()) << band;
+            EXPECT_EQ (display.bandCutDb[band], processor.bandCutDb[band].load()) << band;
         }
-        EXPECT_EQ (display.getValues().sidechainActive, processor.sidechainActive.load());
+        EXPECT_EQ (display.sidechainActive, processor.sidechainActive.load());
         EXPECT_EQ (Access::ladderMeter (*editor).meterLevelDb, processor.outputPeakDb.load());
         EXPECT_EQ (Access::vuArc (*editor).meterLevelDb, processor.outputPeakDb.load());
     }
@@ -60,7 +60,7 @@ protected:
 
 float largestCut (const GougeSpectrumDisplay& display)
 {
-    return *std::max_element (std::begin (display.getValues().bandCutDb), std::end (display.getValues().bandCutDb));
+    return *std::max_element (std::begin (display.bandCutDb), std::end (display.bandCutDb));
 }
 } // namespace
 
@@ -82,7 +82,7 @@ TEST_F (EditorRefreshTest, OneTickBringsTheDisplayAndBothMetersUpToDate)
     ASSERT_GT (largestSnapshotCut, 1.0f) << "the 200 Hz tone should be cut";
 
     auto& display = Access::display (*editor);
-    EXPECT_FALSE (display.getValues().sidechainActive);
+    EXPECT_FALSE (display.sidechainActive);
 
     Access::tick (*editor);
 
@@ -90,20 +90,20 @@ TEST_F (EditorRefreshTest, OneTickBringsTheDisplayAndBothMetersUpToDate)
     EXPECT_GT (largestCut (display), 1.0f);
     EXPECT_GT (Access::ladderMeter (*editor).meterLevelDb, -100.0f);
     // Each frequency limit in its own field.
-    EXPECT_EQ (display.getValues().lowFreqHz, 150.0f);
-    EXPECT_EQ (display.getValues().highFreqHz, 3000.0f);
+    EXPECT_EQ (display.lowFreqHz, 150.0f);
+    EXPECT_EQ (display.highFreqHz, 3000.0f);
 
     setParameter (ParameterIds::lowFreq, 900.0f);
     setParameter (ParameterIds::highFreq, 12000.0f);
     Access::tick (*editor);
-    EXPECT_EQ (display.getValues().lowFreqHz, 900.0f);
-    EXPECT_EQ (display.getValues().highFreqHz, 12000.0f);
+    EXPECT_EQ (display.lowFreqHz, 900.0f);
+    EXPECT_EQ (display.highFreqHz, 12000.0f);
 }
 
 TEST_F (EditorRefreshTest, TheRunningTimerRefreshesWithoutHelp)
 {
     runBlocks (40);
-    ASSERT_TRUE (editortest::pumpMessagesUntil ([this] { return Access::display (*editor).getValues().sidechainActive; }))
+    ASSERT_TRUE (editortest::pumpMessagesUntil ([this] { return Access::display (*editor).sidechainActive; }))
         << "the editor's timer never ticked";
     expectDisplayShowsTheSnapshot();
 }
@@ -128,9 +128,7 @@ TEST_F (EditorRefreshTest, WithoutASidechainTheFirstTickShowsTheNoSidechainState
     layout.inputBuses.getReference (1) = juce::AudioChannelSet::disabled();
     ASSERT_TRUE (processor.setBusesLayout (layout));
     processor.prepareToPlay (sampleRate, blockSize);
-    auto shownWithSidechain = Access::display (*editor).getValues();
-    shownWithSidechain.sidechainActive = true;
-    Access::display (*editor).show (shownWithSidechain);
+    Access::display (*editor).sidechainActive = true;
 
     juce::AudioBuffer<float> buffer (2, blockSize);
     juce::MidiBuffer midi;
@@ -139,7 +137,7 @@ TEST_F (EditorRefreshTest, WithoutASidechainTheFirstTickShowsTheNoSidechainState
     processor.processBlock (buffer, midi);
     Access::tick (*editor);
 
-    EXPECT_FALSE (Access::display (*editor).getValues().sidechainActive);
+    EXPECT_FALSE (Access::display (*editor).sidechainActive);
     EXPECT_NEAR (Access::ladderMeter (*editor).meterLevelDb, 20.0f * std::log10 (0.5f), 0.01f);
     expectDisplayShowsTheSnapshot();
 }

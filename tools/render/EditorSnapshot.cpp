@@ -1,5 +1,6 @@
 #include "EditorSnapshot.h"
 
+#include "Interruption.h"
 #include "engine/VornikGougeProcessor.h"
 
 namespace gouge::render
@@ -27,8 +28,11 @@ EditorSnapshot::~EditorSnapshot()
 
 juce::Image EditorSnapshot::capture()
 {
+    // Up to shortly before the moment the replay runs here, where Ctrl-C can stop it (hours, at worst).
     const auto pacedStart = endSample - (std::int64_t) (pacedSeconds * processor.getSampleRate());
-    renderer.renderUntil (pacedStart);
+    while (renderer.getPosition() < pacedStart && renderer.renderNextBlock())
+        if (InterruptionWatch::caughtSignal() != 0)
+            return {};
 
     editor.reset (processor.createEditorIfNeeded());
     if (editor == nullptr)

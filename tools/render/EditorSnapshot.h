@@ -18,14 +18,15 @@ public:
     EditorSnapshot (VornikGougeProcessor& processor, OfflineRenderer& renderer, std::int64_t endSample);
     ~EditorSnapshot() override;
 
-    /** Runs the message loop until the picture is taken. JUCE's dispatch loop cannot be
-        restarted once stopped, so a process can take one snapshot only. */
+    /** Runs the message loop until the picture is taken; an invalid image when the render failed or
+        was interrupted (Ctrl-C) on its way to the moment. JUCE's dispatch loop cannot be restarted
+        once stopped, so a process can take one snapshot only. */
     juce::Image capture();
 
+private:
     /** How much audio is rendered in step with the editor before the moment. */
     static constexpr double pacedSeconds = 0.5;
 
-private:
     void timerCallback() override;
 
     static constexpr int tickMs = 33;

@@ -322,16 +322,11 @@ Failure renderFiles (const RenderOptions& options, std::ostream& err, RenderOutc
             return failure;
 
         OfflineRenderer snapshotRenderer (*snapshotProcessor, rate, *snapshotInput, preRoll);
-        const auto moment = snapshotEndSample (options, statistics, rate, length);
-
-        // Up to shortly before the moment the replay runs here, where Ctrl-C can stop it (hours, at worst).
-        const auto pacedStart = moment - (std::int64_t) (EditorSnapshot::pacedSeconds * rate);
-        while (snapshotRenderer.getPosition() < pacedStart && snapshotRenderer.renderNextBlock())
-            if (InterruptionWatch::caughtSignal() != 0)
-                return interrupted();
-
-        EditorSnapshot snapshot (*snapshotProcessor, snapshotRenderer, moment);
+        EditorSnapshot snapshot (*snapshotProcessor, snapshotRenderer,
+                                 snapshotEndSample (options, statistics, rate, length));
         const auto picture = snapshot.capture();
+        if (InterruptionWatch::caughtSignal() != 0)
+            return interrupted();
         if (! picture.isValid())
             return fileError ("the editor could not be pictured");
         if (const auto error = pending.addPng (options.snapshotFile, picture); error.isNotEmpty())

@@ -95,6 +95,17 @@ void OfflineRenderer::renderUntil (std::int64_t endSample)
     }
 }
 
+void OfflineRenderer::appendLastBlockTo (juce::AudioBuffer<float>& output, CutHistory* history) const
+{
+    const int numSamples = block.getNumSamples();
+    const auto start = (int)(position - numSamples);
+    for (int channel = 0; channel < mainChannels; ++channel)
+        output.copyFrom (channel, start, block, channel, 0, numSamples);
+
+    if (history != nullptr)
+        history->frames.push_back (cuts);
+}
+
 juce::AudioBuffer<float> renderWhole (VornikGougeProcessor& processor, double sampleRate,
                                       const juce::AudioBuffer<float>& mainStereo,
                                       const juce::AudioBuffer<float>& sidechainStereo, CutHistory* history,
@@ -107,15 +118,8 @@ juce::AudioBuffer<float> renderWhole (VornikGougeProcessor& processor, double sa
     if (history != nullptr)
         *history = CutHistory{OfflineRenderer::blockSize / sampleRate, {}};
 
-    for (auto start = renderer.getPosition(); renderer.renderNextBlock(); start = renderer.getPosition())
-    {
-        const auto& block = renderer.getBlockOutput();
-        for (int channel = 0; channel < 2; ++channel)
-            output.copyFrom (channel, (int)start, block, channel, 0, block.getNumSamples());
-
-        if (history != nullptr)
-            history->frames.push_back (renderer.getBlockCuts());
-    }
+    while (renderer.renderNextBlock())
+        renderer.appendLastBlockTo (output, history);
 
     return output;
 }

@@ -63,6 +63,10 @@ public:
     const juce::AudioBuffer<float>& getBlockOutput() const noexcept { return block; }
     const CutFrame& getBlockCuts() const noexcept { return cuts; }
 
+    /** Keeps the last block in a whole render held in memory: its output at its place in output
+        (stereo, the input's length) and its cuts appended to history, when one is given. */
+    void appendLastBlockTo (juce::AudioBuffer<float>& output, CutHistory* history) const;
+
     std::int64_t getPosition() const noexcept { return position; }
     std::int64_t getLength() const noexcept { return input.getLength(); }
     bool isFinished() const noexcept { return position >= getLength(); }

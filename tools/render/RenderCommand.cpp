@@ -276,11 +276,7 @@ Failure renderFiles (const RenderOptions& options, std::ostream& err, RenderOutc
         columns.add (renderer.getBlockCuts());
         statistics.add (renderer.getBlockCuts(), start, numSamples);
         if (options.keepWholeRender)
-        {
-            for (int channel = 0; channel < 2; ++channel)
-                outcome.output.copyFrom (channel, (int)start, block, channel, 0, numSamples);
-            outcome.history.frames.push_back (renderer.getBlockCuts());
-        }
+            renderer.appendLastBlockTo (outcome.output, &outcome.history);
 
         if (blocks % 64 == 0)
         {

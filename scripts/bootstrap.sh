@@ -1,28 +1,77 @@
 #!/usr/bin/env bash
 # One-time (idempotent) set-up of a fresh Debian bookworm machine: system packages
 # and the JUCE 8 source tree, unpacked into the ignored .cache/ folder (scripts/fetch-juce.sh).
+#   scripts/bootstrap.sh               what the run command needs: the build's and the renderer's
+#                                      libraries and tools
+#   scripts/bootstrap.sh --tests       those and the test tools (the test command, fuzzing, sanitizers)
+#   scripts/bootstrap.sh --list run|tests   prints one of the two package lists, one name a line
 set -euo pipefail
 
 repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
-packages=(
-    build-essential pkg-config ninja-build cmake ccache dpkg-dev
-    libasound2-dev libfreetype-dev libfontconfig1-dev fonts-dejavu-core
-    libx11-dev libxext-dev libxrandr-dev libxinerama-dev libxcursor-dev libxrender-dev libxcomposite-dev
-    libgl-dev libglu1-mesa-dev
-    zlib1g-dev libpng-dev libjpeg-dev libflac-dev libvorbis-dev libogg-dev
-    xvfb xauth
-    libgtest-dev libgmock-dev libbenchmark-dev
-    clang libclang-rt-14-dev
-    git debian-archive-keyring # the JUCE step: our patches checked with git apply, the archive's keys
-    liblilv-dev lv2-dev  # the LV2 host tests load the built bundle through lilv
+# The build's and the renderer's packages: all the run command installs.
+run_packages=(
+    build-essential
+    pkg-config
+    ninja-build
+    cmake
+    ccache
+    libasound2-dev
+    libfreetype-dev
+    libfontconfig1-dev
+    fonts-dejavu-core
+    libx11-dev
+    libxext-dev
+    libxrandr-dev
+    libxinerama-dev
+    libxcursor-dev
+    libxrender-dev
+    libxcomposite-dev
+    libgl-dev
+    libglu1-mesa-dev
+    zlib1g-dev
+    libpng-dev
+    libjpeg-dev
+    libflac-dev
+    libvorbis-dev
+    libogg-dev
+    dpkg-dev  # the JUCE step: dpkg-source unpacks Debian's JUCE source package
+    git  # the JUCE step: our patches checked with git apply
+    debian-archive-keyring  # the JUCE step: the archive's keys
     libsoxr-dev  # gouge-render resamples a sidechain at another rate through libsoxr, streamed
     libcli11-dev  # gouge-render reads its command line through CLI11 (header-only)
+)
+
+# The test tools: only the test command (and the fuzzing and sanitizer scripts) install them.
+test_packages=(
+    xvfb  # the editor and host tests open real windows on a private X display
+    xauth  # xvfb-run's display authority
+    libgtest-dev
+    libgmock-dev
+    libbenchmark-dev
+    clang  # the libFuzzer targets (scripts/fuzz.sh)
+    libclang-rt-14-dev
+    liblilv-dev  # the LV2 host tests load the built bundle through lilv
+    lv2-dev
     ardour  # Ardour 7 for the Ardour bounce test: headless ardour7-lua and its VST3 scanner
     qemu-user  # the engine and the VST3 run as CPUs without AVX and without AVX-512 (tests/isa)
     shellcheck  # the release workflow's bash steps are checked (tests/workflow)
     python3-yaml  # the workflow check reads the workflow's YAML with PyYAML (tests/workflow)
 )
+
+packages=("${run_packages[@]}")
+case "${1:-}" in
+    "") ;;
+    --tests) packages+=("${test_packages[@]}") ;;
+    --list)
+        case "${2:-}" in
+            run) printf '%s\n' "${run_packages[@]}" ;;
+            tests) printf '%s\n' "${test_packages[@]}" ;;
+            *) echo "usage: $0 --list run|tests" >&2; exit 2 ;;
+        esac
+        exit 0 ;;
+    *) echo "usage: $0 [--tests | --list run|tests]" >&2; exit 2 ;;
+esac
 
 as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
 
@@ -33,10 +82,12 @@ for p in "${packages[@]}"; do
     [[ "$installed" == *" $p "* ]] || missing+=("$p")
 done
 if [ ${#missing[@]} -gt 0 ]; then
-    echo "bootstrap: installing ${missing[*]}"
+    echo "bootstrap: installing ${#missing[@]} of ${#packages[@]} packages: ${missing[*]}"
     export DEBIAN_FRONTEND=noninteractive
     as_root apt-get update -qq
     as_root apt-get install -y -qq --no-install-recommends "${missing[@]}"
+else
+    echo "bootstrap: all ${#packages[@]} packages are installed"
 fi
 
 # The JUCE tree: Debian's source package (scripts/fetch-juce.sh), unless the environment names a

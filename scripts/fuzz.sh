@@ -13,7 +13,7 @@ seconds="${1:-600}"
 only="${2:-}"
 build="$repo/build-fuzz"
 
-"$repo/scripts/bootstrap.sh"
+"$repo/scripts/bootstrap.sh" --tests
 
 flags="-fsanitize=fuzzer-no-link,address -fno-omit-frame-pointer -gline-tables-only"
 CC=clang CXX=clang++ cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DGOUGE_BUILD_FUZZERS=ON \

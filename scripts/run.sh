@@ -10,8 +10,10 @@ build="${GOUGE_BUILD_DIR:-$repo/build}"
 prefix="${GOUGE_INSTALL_PREFIX:-$HOME/.local}"
 demo="$build/demo"
 
+# The build's and the renderer's packages only; the tests are not configured (scripts/test.sh turns
+# them on again in the same build folder).
 "$repo/scripts/bootstrap.sh"
-cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release
+cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DGOUGE_BUILD_TESTS=OFF
 cmake --build "$build" --target gouge_run
 
 cmake --install "$build" --component plugins

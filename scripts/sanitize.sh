@@ -40,7 +40,7 @@ case "$mode" in
         ;;
 esac
 
-"$repo/scripts/bootstrap.sh"
+"$repo/scripts/bootstrap.sh" --tests
 
 # The bundle step loads the sanitized plug-in into JUCE's plain helper program: let its runtime start late.
 export ASAN_OPTIONS="verify_asan_link_order=0:detect_leaks=0"

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
-# Sets up the machine if needed, builds everything (Release) and runs every test,
+# Sets up the machine if needed (the build's packages and the test tools), builds everything (Release)
+# and runs every test,
 # the editor tests in a real window on a private Xvfb display. Also builds once with the
 # Linux-only test tools off, as Windows and macOS build.
 set -euo pipefail
 repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${GOUGE_BUILD_DIR:-$repo/build}"
 
-"$repo/scripts/bootstrap.sh"
-cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release
+"$repo/scripts/bootstrap.sh" --tests
+cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DGOUGE_BUILD_TESTS=ON
 cmake --build "$build"
 
 # The path Windows and macOS take: the same tree with the Linux-only test tools off, configured

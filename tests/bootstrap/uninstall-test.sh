@@ -1,11 +1,18 @@
 #!/usr/bin/env bash
-# scripts/uninstall.sh on an install of ours made up in a private folder (the manifests and the folder
-# record as `cmake --install` writes them): our bundles, presets and renderer go, and so do the
-# folders the install made once they are empty; another maker's plug-in, a preset of the user's and
-# the folders that were there before stay.
-#   bash uninstall-test.sh
+# Both uninstalls take only what their install put there, in a private, empty HOME:
+# - scripts/uninstall.sh, on an install of ours made up in a private folder (the manifests and the
+#   folder record as `cmake --install` writes them): our bundles, presets and renderer go, and so do
+#   the folders the install made once they are empty;
+# - the Linux package's `install.sh --uninstall`, after its own `install.sh` from the real package
+#   tarball: the bundles, the renderer and the factory presets by name go, and our preset folders
+#   once they are empty; the shared plug-in folders stay.
+# Either way another maker's plug-in stays, and a preset the user saved into our preset folder
+# ("My Bass Mix.vstpreset") stays with the folders that hold it.
+#   bash uninstall-test.sh PACKAGE_TARBALL
 set -euo pipefail
-uninstall="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)/scripts/uninstall.sh"
+repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+package="${1:?the Linux package tarball (build/packages/VornikGouge-<version>-linux-x86_64.tar.gz)}"
+[ -f "$package" ] || { echo "no package at $package" >&2; exit 1; }
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 failures=0
@@ -17,48 +24,90 @@ expect() { # expect gone|kept PATH
     fi
 }
 
-# One install and uninstall; $1: "user-preset" when the user saved a preset into our preset folder.
-run_case() {
-    case="$1"
-    local home="$work/$case/home" build="$work/$case/build"
-    local presets="$home/.vst3/presets/Vornik/Vornik Gouge"
-    # There before: the VST3 folder with another maker's plug-in, and an empty LV2 folder.
-    mkdir -p "$build" "$home/.vst3/Other Maker.vst3/Contents" "$home/.lv2"
-    touch "$home/.vst3/Other Maker.vst3/Contents/other.so"
-    local ours=("$home/.vst3/Vornik Gouge.vst3/Contents/x86_64-linux/Vornik Gouge.so"
-                "$presets/Kick Against Bass.vstpreset" "$presets/Gentle Busy Mix.vstpreset"
-                "$home/.lv2/Vornik Gouge.lv2/manifest.ttl" "$home/.local/bin/gouge-render")
+# scripts/uninstall.sh's input: our files made up where the install puts them, and its records.
+install_made_up() {
+    local build="$work/$case/build"
+    mkdir -p "$build"
     for file in "${ours[@]}"; do
-        mkdir -p "$(dirname "$file")" && touch "$file"
+        mkdir -p "$(dirname "$file")" && printf 'ours\n' > "$file"
     done
     # CMake writes a manifest's last line without a newline.
-    printf '%s\n%s\n%s\n%s' "${ours[@]:0:4}" > "$build/install_manifest_plugins.txt"
-    printf '%s' "${ours[4]}" > "$build/install_manifest_renderer.txt"
+    printf '%s\n' "${ours[@]}" | grep -v gouge-render | head -c -1 > "$build/install_manifest_plugins.txt"
+    printf '%s' "$home/.local/bin/gouge-render" > "$build/install_manifest_renderer.txt"
     printf '%s\n' "$home/.vst3/presets" "$presets" "$home/.vst3/presets/Vornik" "$home/.local/bin" \
         "$home/.local" > "$build/install_folders.txt"
-    [ "$case" = user-preset ] && touch "$presets/My Own.vstpreset"
+}
+uninstall_made_up() {
+    GOUGE_BUILD_DIR="$work/$case/build" bash "$repo/scripts/uninstall.sh"
+    expect gone "$work/$case/build/install_folders.txt"
+    expect gone "$work/$case/build/install_manifest_plugins.txt"
+}
 
-    GOUGE_BUILD_DIR="$build" bash "$uninstall" > "$work/$case/output.txt"
+install_package() {
+    mkdir -p "$work/$case/package"
+    tar -xzf "$package" -C "$work/$case/package"
+    unpacked="$(find "$work/$case/package" -mindepth 1 -maxdepth 1 -type d)"
+    HOME="$home" sh "$unpacked/install.sh"
+    # What the install must have left: the bundles, the renderer and every factory preset.
+    for file in "${ours[@]}"; do
+        expect kept "$file"
+    done
+    for preset in "$unpacked/vst3-presets/"*.vstpreset; do
+        expect kept "$presets/$(basename "$preset")"
+    done
+}
+uninstall_package() {
+    HOME="$home" sh "$unpacked/install.sh" --uninstall
+    for preset in "$unpacked/vst3-presets/"*.vstpreset; do
+        expect gone "$presets/$(basename "$preset")"
+    done
+}
+
+# uninstaller | the user saved a preset of their own into our preset folder
+cases=(
+    "script|no"
+    "script|yes"
+    "package|no"
+    "package|yes"
+)
+for row in "${cases[@]}"; do
+    IFS='|' read -r kind user_preset <<< "$row"
+    case="$kind-$user_preset"
+    home="$work/$case/home"
+    presets="$home/.vst3/presets/Vornik/Vornik Gouge"
+    ours=("$home/.vst3/Vornik Gouge.vst3/Contents/x86_64-linux/Vornik Gouge.so"
+          "$presets/Kick Against Bass.vstpreset" "$presets/Gentle Busy Mix.vstpreset"
+          "$home/.lv2/Vornik Gouge.lv2/manifest.ttl" "$home/.local/bin/gouge-render")
+    # There before: the VST3 folder with another maker's plug-in, and an empty LV2 folder.
+    mkdir -p "$home/.vst3/Other Maker.vst3/Contents" "$home/.lv2"
+    printf 'theirs\n' > "$home/.vst3/Other Maker.vst3/Contents/other.so"
+
+    "install_$( [ "$kind" = script ] && echo made_up || echo package )"
+    [ "$user_preset" = yes ] && printf 'mine\n' > "$presets/My Bass Mix.vstpreset"
+    "uninstall_$( [ "$kind" = script ] && echo made_up || echo package )" > "$work/$case/output.txt"
 
     for file in "${ours[@]}"; do
         expect gone "$file"
     done
     expect gone "$home/.vst3/Vornik Gouge.vst3"
     expect gone "$home/.lv2/Vornik Gouge.lv2"
-    expect gone "$home/.local"
     expect kept "$home/.vst3/Other Maker.vst3/Contents/other.so"
     expect kept "$home/.lv2"
-    if [ "$case" = user-preset ]; then
-        expect kept "$presets/My Own.vstpreset"
+    expect kept "$home/.vst3"
+    if [ "$user_preset" = yes ]; then
+        expect kept "$presets/My Bass Mix.vstpreset"
     else
-        expect gone "$home/.vst3/presets"
-        expect kept "$home/.vst3"
+        expect gone "$home/.vst3/presets/Vornik"
     fi
-    expect gone "$build/install_folders.txt"
-    expect gone "$build/install_manifest_plugins.txt"
-}
-
-run_case plain
-run_case user-preset
+    if [ "$kind" = script ]; then
+        # The folders the made-up install recorded as made go once empty.
+        expect gone "$home/.local"
+        [ "$user_preset" = no ] && expect gone "$home/.vst3/presets"
+    else
+        # The package's install made the shared folders without a record; they stay.
+        expect kept "$home/.local/bin"
+        expect kept "$home/.vst3/presets"
+    fi
+done
 [ "$failures" -eq 0 ] || exit 1
-echo "ok: the uninstall removed ours and the folders it made, and kept everything else"
+echo "ok: both uninstalls removed ours, kept the user's preset and the other maker's plug-in"

@@ -57,6 +57,8 @@ test_packages=(
     qemu-user  # the engine and the VST3 run as CPUs without AVX and without AVX-512 (tests/isa)
     shellcheck  # the release workflow's bash steps are checked (tests/workflow)
     python3-yaml  # the workflow check reads the workflow's YAML with PyYAML (tests/workflow)
+    sox  # the README's pre-roll recipe compares renders with sox (tests/docs)
+    parallel  # the README's batch recipe with GNU parallel (tests/docs)
 )
 
 packages=("${run_packages[@]}")

@@ -18,6 +18,7 @@ packages=(
     liblilv-dev lv2-dev  # the LV2 host tests load the built bundle through lilv
     libsoxr-dev  # gouge-render resamples a sidechain at another rate through libsoxr, streamed
     libcli11-dev  # gouge-render reads its command line through CLI11 (header-only)
+    libsndfile1-dev  # gouge-render reads and writes its audio files through libsndfile
     ardour  # Ardour 7 for the Ardour bounce test: headless ardour7-lua and its VST3 scanner
     qemu-user  # the engine and the VST3 run as CPUs without AVX and without AVX-512 (tests/isa)
 )

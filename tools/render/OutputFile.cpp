@@ -266,6 +266,16 @@ juce::String OutputFile::describeWriteFailure() const
            (diskFull ? "the disk refused the data (" + systemReason (lastError) + ")" : systemReason (lastError));
 }
 
+void OutputFile::startWriteBack()
+{
+#if JUCE_LINUX
+    const auto end = (std::int64_t)lseek (fd, 0, SEEK_CUR);
+    if (end > writeBackStarted)
+        sync_file_range (fd, writeBackStarted, end - writeBackStarted, SYNC_FILE_RANGE_WRITE);
+    writeBackStarted = juce::jmax (writeBackStarted, end);
+#endif
+}
+
 juce::String OutputFile::flush (std::int64_t expectedBytes)
 {
 #if JUCE_WINDOWS

@@ -36,6 +36,10 @@ public:
     /** The one-line error for a refused write, naming the target and the reason (errno). */
     juce::String describeWriteFailure() const;
 
+    /** Starts writing what the file holds so far to the disk, without waiting (Linux), so that the
+        flush at the end has little left to wait for. */
+    void startWriteBack();
+
     /** Flushes to the disk and checks the file holds at least expectedBytes. */
     juce::String flush (std::int64_t expectedBytes = 0);
 
@@ -59,5 +63,6 @@ private:
     std::filesystem::path temporaryName; // empty for an unnamed (O_TMPFILE) file
     bool committed = false;
     int lastError = 0;
+    std::int64_t writeBackStarted = 0; // bytes from the start already handed to the disk
 };
 } // namespace gouge::render

@@ -137,6 +137,14 @@ bool SoundFileWriter::writeChunk()
                                           : sf_writef_int (sound, intChunk.data(), chunkFilled);
         failed = written != chunkFilled;
         framesWritten += written;
+
+        // The disk writes while the render goes on: the flush before the file gets its name then
+        // waits for little, where it would wait for the whole file.
+        if (++chunksSinceWriteBack == chunksPerWriteBack)
+        {
+            file->startWriteBack();
+            chunksSinceWriteBack = 0;
+        }
     }
 
     chunkFilled = 0;

@@ -53,7 +53,8 @@ private:
     SoundFileWriter() = default;
     bool writeChunk();
 
-    static constexpr int chunkFrames = 8192; // fewer, larger writes
+    static constexpr int chunkFrames = 8192;      // fewer, larger writes
+    static constexpr int chunksPerWriteBack = 64; // about 3 MB of stereo 24-bit
 
     std::unique_ptr<OutputFile> file;
     SNDFILE* sound = nullptr;
@@ -63,6 +64,7 @@ private:
     std::vector<float> floatChunk;
     std::vector<int> intChunk;
     int chunkFilled = 0;
+    int chunksSinceWriteBack = 0;
     std::int64_t framesWritten = 0;
     bool failed = false;
 };

@@ -40,6 +40,7 @@ run_packages=(
     debian-archive-keyring  # the JUCE step: the archive's keys
     libsoxr-dev  # gouge-render resamples a sidechain at another rate through libsoxr, streamed
     libcli11-dev  # gouge-render reads its command line through CLI11 (header-only)
+    libsndfile1-dev  # gouge-render reads and writes its audio files through libsndfile
 )
 
 # The test tools: only the test command (and the fuzzing and sanitizer scripts) install them.

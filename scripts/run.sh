@@ -25,5 +25,10 @@ echo
 echo "Installed: $(grep -h -o -E '^.*/[^/]+\.(vst3|lv2)/' "$build"/install_manifest_plugins.txt | sort -u | sed 's#/$##' | paste -sd ',' | sed 's/,/, /g')"
 echo "Presets:   $(grep -h -E '\.vstpreset$' "$build"/install_manifest_plugins.txt | xargs -d '\n' -n 1 dirname | sort -u | paste -sd ',' | sed 's/,/, /g') (VST3)"
 echo "Renderer:  $prefix/bin/gouge-render (gouge-render --help)"
+# A folder added to PATH by the login profile only once it exists is not on this shell's PATH yet.
+case ":$PATH:" in
+    *":$prefix/bin:"*) ;;
+    *) echo "           $prefix/bin is not on your PATH: run 'export PATH=\"$prefix/bin:\$PATH\"' (or log in again) to call gouge-render by name" ;;
+esac
 echo "Demo:      $demo (editor.png, cut-map.png, bass.wav, kick.wav, bass-ducked.wav)"
 echo "Standalone: $build/VornikGouge_artefacts/Release/Standalone/Vornik Gouge"

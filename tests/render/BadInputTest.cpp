@@ -71,7 +71,8 @@ TEST_F (BadInput, UnusableInputFiles)
     const std::tuple<const char*, const char*, const char*> cases[] = {
         {"missing.wav", "kick.wav", "does not exist"},
         {"main.wav", "missing.wav", "sidechain file '"},
-        {"notes.wav", "kick.wav", "is not an audio file that can be read (WAV, AIFF or FLAC)"},
+        {"notes.wav", "kick.wav",
+         "is not an audio file that can be read (WAV, RF64, W64, AIFF, CAF, FLAC, Ogg Vorbis, Opus or MP3)"},
         {"main.wav", "notes.wav", "is not an audio file that can be read"},
         {"empty.wav", "kick.wav", "is empty"},
         {"main.wav", "empty.wav", "is empty"},

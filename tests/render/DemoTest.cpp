@@ -183,7 +183,9 @@ TEST (Demo, ExecutableWritesTheFolderAndPrintsTheSummary)
     // A second run into the same folder needs --force, and then replaces the files.
     const auto again = test::runRenderer ({"--demo", folder.getFullPathName(), "--quiet"});
     EXPECT_EQ (again.exitCode, 1);
-    EXPECT_TRUE (again.output.contains ("already exists")) << again.output;
+    EXPECT_TRUE (again.output.contains ("--demo: '")) << again.output;
+    EXPECT_TRUE (again.output.contains ("bass.wav' already exists")) << again.output;
+    EXPECT_FALSE (again.output.contains ("--main")) << "an option the user never gave: " << again.output;
     const auto forced = test::runRenderer ({"--demo", folder.getFullPathName(), "--quiet", "--force"});
     EXPECT_EQ (forced.exitCode, 0) << forced.output;
 }

@@ -9,12 +9,17 @@ namespace gouge::render
 {
 namespace
 {
-const juce::File workingFolder = juce::File::getSpecialLocation (juce::File::tempDirectory);
+const std::filesystem::path workingFolder = "/work/folder";
 
-ParsedCommandLine parse (const juce::String& line)
+std::vector<std::string> wordsOf (const juce::String& line)
 {
-    return parseCommandLine (juce::StringArray::fromTokens (line, " ", "\""), workingFolder);
+    std::vector<std::string> words;
+    for (const auto& word : juce::StringArray::fromTokens (line, " ", "\""))
+        words.push_back (word.unquoted().toStdString());
+    return words;
 }
+
+ParsedCommandLine parse (const juce::String& line) { return parseCommandLine (wordsOf (line), workingFolder); }
 } // namespace
 
 TEST (RenderCommandLine, ReadsFilesParametersAndPictures)
@@ -24,11 +29,11 @@ TEST (RenderCommandLine, ReadsFilesParametersAndPictures)
     ASSERT_TRUE (parsed.error.isEmpty()) << parsed.error;
 
     const auto& options = parsed.options;
-    EXPECT_EQ (options.mainFile, workingFolder.getChildFile ("in/bass.wav"));
-    EXPECT_EQ (options.sidechainFile, workingFolder.getChildFile ("kick.flac"));
-    EXPECT_EQ (options.outputFile, workingFolder.getChildFile ("out.wav"));
-    EXPECT_EQ (options.cutMapFile, workingFolder.getChildFile ("map.png"));
-    EXPECT_EQ (options.snapshotFile, workingFolder.getChildFile ("ed.png"));
+    EXPECT_EQ (options.mainFile, workingFolder / "in/bass.wav");
+    EXPECT_EQ (options.sidechainFile, workingFolder / "kick.flac");
+    EXPECT_EQ (options.outputFile, workingFolder / "out.wav");
+    EXPECT_EQ (options.cutMapFile, workingFolder / "map.png");
+    EXPECT_EQ (options.snapshotFile, workingFolder / "ed.png");
     EXPECT_DOUBLE_EQ (options.snapshotSeconds.value_or (-1.0), 1.25);
     EXPECT_TRUE (options.bypass && options.floatOutput && options.force && options.quiet);
 
@@ -56,6 +61,22 @@ TEST (RenderCommandLine, RefusesMalformedCommandLines)
         {"--main a.wav --sidechain b.wav", "--out is missing"},
         {"--demo d --main a.wav", "--demo writes its own files"},
         {"--main a.wav --sidechain b.wav --out c.wav --force=yes", "--force takes no value"},
+        // What the user typed is echoed, not the number it became.
+        {"--main a.wav --sidechain b.wav --out c.wav --amount 100.0001",
+         "--amount 100.0001 is outside the allowed range 0..100 %"},
+        {"--main a.wav --sidechain b.wav --out c.wav --release 4.99999999", "--release 4.99999999 is outside"},
+        {"--main a.wav --sidechain b.wav --out c.wav --amount 1e2", "--amount needs a number, got '1e2'"},
+        {"--main a.wav --sidechain b.wav --out c.wav --amount 0x10", "--amount needs a number, got '0x10'"},
+        {"--main a.wav --sidechain b.wav --out c.wav --amount +5", "--amount needs a number, got '+5'"},
+        {"--main a.wav --sidechain b.wav --out c.wav --mix inf", "--mix needs a number, got 'inf'"},
+        {"--main a.wav --sidechain b.wav --out c.wav --snapshot s.png --at 1e1", "--at needs a time in seconds"},
+        // A forgotten value does not take the next option as a file name.
+        {"--main a.wav --sidechain b.wav --out --force", "--out needs a value, got the option-like '--force'"},
+        {"--main -x.wav --sidechain b.wav --out c.wav", "--main needs a value, got the option-like '-x.wav'"},
+        {"--main a.wav --sidechain b.wav --out c.wav stray.wav", "'stray.wav' belongs to no option"},
+        {"--main a.wav --sidechain b.wav --out=", "--out needs a value"},
+        {"--demo d --out c.wav", "--demo writes its own files"},
+        {"--demo d --stats s.csv", "--demo writes its own files"},
     };
 
     for (const auto& [line, message] : cases)
@@ -63,6 +84,31 @@ TEST (RenderCommandLine, RefusesMalformedCommandLines)
         const auto parsed = parse (line);
         EXPECT_TRUE (parsed.error.startsWith (message)) << line << " -> " << parsed.error;
     }
+}
+
+TEST (RenderCommandLine, NamesThatStartWithADashAndNegativeNumbers)
+{
+    const std::pair<const char*, const char*> forms[] = {
+        {"--out -- -x.wav", "-x.wav"},
+        {"--out=-x.wav", "-x.wav"},
+        {"--out ./-x.wav", "./-x.wav"},
+        {"--out -- --force", "--force"},
+    };
+    for (const auto& [form, name] : forms)
+    {
+        const auto parsed = parse (juce::String ("--main a.wav --sidechain b.wav --force ") + form);
+        ASSERT_TRUE (parsed.error.isEmpty()) << form << " -> " << parsed.error;
+        EXPECT_EQ (parsed.options.outputFile, workingFolder / name) << form;
+        EXPECT_TRUE (parsed.options.force) << form;
+    }
+
+    const auto parsed = parse ("--main a.wav --sidechain b.wav --out c.wav --output -3.5 --sc-gain=-24");
+    ASSERT_TRUE (parsed.error.isEmpty()) << parsed.error;
+    ASSERT_EQ (parsed.options.parameters.size(), 2u);
+    EXPECT_FLOAT_EQ (parsed.options.parameters[0].value, -24.0f);
+    EXPECT_FLOAT_EQ (parsed.options.parameters[1].value, -3.5f);
+    EXPECT_EQ (parse ("--main /abs/a.wav --sidechain b.wav --out c.wav").options.mainFile,
+               std::filesystem::path ("/abs/a.wav"));
 }
 
 TEST (RenderCommandLine, PreRollTakesAWholeNumberOfSamples)

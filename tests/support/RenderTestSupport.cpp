@@ -1,11 +1,19 @@
 #include "support/RenderTestSupport.h"
 
+#include "SoundFileReader.h"
 #include "support/ChildRun.h"
 
+#include <sndfile.h>
+
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
 #if JUCE_LINUX || JUCE_MAC
+#include <csignal>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #endif
 
@@ -105,9 +113,11 @@ RunResult runRenderer (const juce::StringArray& arguments, Capture capture, bool
     command.add (GOUGE_RENDER_EXECUTABLE);
     command.addArray (arguments);
 
-    const auto run = gouge::test::runChild (
-        command, capture == Capture::standardOutput ? gouge::test::ChildOutput::standardOutput : gouge::test::ChildOutput::standardError,
-        120);
+    const auto run =
+        gouge::test::runChild (command,
+                               capture == Capture::standardOutput ? gouge::test::ChildOutput::standardOutput
+                                                                  : gouge::test::ChildOutput::standardError,
+                               120);
 
     RunResult result;
     result.output = run.output;
@@ -126,5 +136,164 @@ juce::StringArray fileNamesIn (const juce::File& folder)
 
     names.sort (false);
     return names;
+}
+#if JUCE_LINUX || JUCE_MAC
+namespace
+{
+std::vector<char*> argvFor (std::vector<std::string>& words)
+{
+    std::vector<char*> argv;
+    for (auto& word : words)
+        argv.push_back (word.data());
+    argv.push_back (nullptr);
+    return argv;
+}
+} // namespace
+
+RunResult runRendererWords (const std::vector<std::string>& arguments, const WordsRun& settings)
+{
+    std::vector<std::string> words{GOUGE_RENDER_EXECUTABLE};
+    words.insert (words.end(), arguments.begin(), arguments.end());
+    auto argv = argvFor (words);
+    const auto folder = settings.workingFolder.native();
+
+    RunResult result;
+    int pipeEnds[2];
+    if (pipe (pipeEnds) != 0)
+        return result;
+
+    const pid_t child = fork();
+    if (child == 0)
+    {
+        // Only async-signal-safe calls between fork and exec.
+        dup2 (pipeEnds[1], STDERR_FILENO);
+        close (pipeEnds[0]);
+        const int out = open (settings.standardOutput.c_str(), O_WRONLY);
+        if (out >= 0)
+            dup2 (out, STDOUT_FILENO);
+        if (! folder.empty() && chdir (folder.c_str()) != 0)
+            _exit (126);
+        if (settings.fileSizeLimitBytes >= 0)
+        {
+            signal (SIGXFSZ, SIG_IGN);
+            const rlimit limit{(rlim_t)settings.fileSizeLimitBytes, (rlim_t)settings.fileSizeLimitBytes};
+            setrlimit (RLIMIT_FSIZE, &limit);
+        }
+        execv (argv[0], argv.data());
+        _exit (127);
+    }
+
+    close (pipeEnds[1]);
+    std::string errors;
+    char text[4096];
+    for (ssize_t got; (got = read (pipeEnds[0], text, sizeof (text))) > 0;)
+        errors.append (text, (size_t)got);
+    close (pipeEnds[0]);
+
+    int status = 0;
+    waitpid (child, &status, 0);
+    result.output = juce::String::fromUTF8 (errors.data(), (int)errors.size());
+    if (WIFEXITED (status))
+        result.exitCode = WEXITSTATUS (status);
+    else
+        result.output << "\n[gouge-render killed by signal " << WTERMSIG (status) << "]";
+    return result;
+}
+
+int startRendererWords (const std::vector<std::string>& arguments)
+{
+    std::vector<std::string> words{GOUGE_RENDER_EXECUTABLE};
+    words.insert (words.end(), arguments.begin(), arguments.end());
+    auto argv = argvFor (words);
+
+    const pid_t child = fork();
+    if (child == 0)
+    {
+        const int null = open ("/dev/null", O_WRONLY);
+        dup2 (null, STDOUT_FILENO);
+        dup2 (null, STDERR_FILENO);
+        execv (argv[0], argv.data());
+        _exit (127);
+    }
+    return child;
+}
+
+bool waitUntilWritingInto (int pid, const std::filesystem::path& folder)
+{
+    const auto prefix = std::filesystem::weakly_canonical (folder).native() + "/";
+    const auto descriptors = std::filesystem::path ("/proc") / std::to_string (pid) / "fd";
+    for (;;)
+    {
+        int status = 0;
+        if (waitpid (pid, &status, WNOHANG) != 0)
+            return false;
+
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator (descriptors, error))
+        {
+            const auto target = std::filesystem::read_symlink (entry.path(), error).native();
+            // An unnamed file shows as "folder/#inode (deleted)", a temporary one by its hidden name.
+            if (! error && target.starts_with (prefix) &&
+                (target.find ("(deleted)") != std::string::npos ||
+                 target.find ("/.gouge-render-") != std::string::npos))
+                return true;
+        }
+        juce::Thread::sleep (1);
+    }
+}
+#else
+RunResult runRendererWords (const std::vector<std::string>&, const WordsRun&) { return {}; }
+#endif
+
+std::vector<std::string> entriesIn (const std::filesystem::path& folder)
+{
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator (folder, error))
+        names.push_back (entry.path().filename().native());
+    std::sort (names.begin(), names.end());
+    return names;
+}
+
+juce::AudioBuffer<float> readSoundFile (const std::filesystem::path& file, double* sampleRate, int* format)
+{
+    juce::String error;
+    const auto reader = SoundFileReader::open (file, "file", 8, error);
+    if (reader == nullptr)
+        return {};
+
+    juce::AudioBuffer<float> samples ((int)reader->numChannels, (int)reader->lengthInSamples);
+    if (! reader->read (&samples, 0, samples.getNumSamples(), 0, true, true))
+        return {};
+    if (sampleRate != nullptr)
+        *sampleRate = reader->sampleRate;
+    if (format != nullptr)
+    {
+        SF_INFO info{};
+        if (auto* sound = sf_open (file.c_str(), SFM_READ, &info))
+            sf_close (sound);
+        *format = info.format;
+    }
+    return samples;
+}
+
+bool writeSoundFile (const std::filesystem::path& file, const juce::AudioBuffer<float>& samples, double sampleRate,
+                     int format)
+{
+    SF_INFO info{};
+    info.samplerate = (int)sampleRate;
+    info.channels = samples.getNumChannels();
+    info.format = format;
+    auto* sound = sf_open (file.c_str(), SFM_WRITE, &info);
+    if (sound == nullptr)
+        return false;
+
+    std::vector<float> interleaved ((size_t)(samples.getNumSamples() * samples.getNumChannels()));
+    for (int channel = 0; channel < samples.getNumChannels(); ++channel)
+        for (int i = 0; i < samples.getNumSamples(); ++i)
+            interleaved[(size_t)(i * samples.getNumChannels() + channel)] = samples.getSample (channel, i);
+    const bool written =
+        sf_writef_float (sound, interleaved.data(), samples.getNumSamples()) == samples.getNumSamples();
+    return sf_close (sound) == 0 && written;
 }
 } // namespace gouge::render::test

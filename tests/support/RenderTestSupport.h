@@ -2,7 +2,10 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <filesystem>
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace gouge::render::test
 {
@@ -48,4 +51,36 @@ bool canTestPermissions();
 
 /** Names of the files in folder, hidden ones included, sorted. */
 juce::StringArray fileNamesIn (const juce::File& folder);
+
+/** How runRendererWords runs gouge-render. */
+struct WordsRun
+{
+    std::filesystem::path workingFolder;      // empty: the tests' own
+    std::string standardOutput = "/dev/null"; // where its standard output goes
+    long long fileSizeLimitBytes = -1;        // RLIMIT_FSIZE, -1 for none (SIGXFSZ ignored: writes fail instead)
+};
+
+/** Runs gouge-render with arguments that are raw bytes (names that are not UTF-8), capturing its
+    standard error (Linux and macOS). */
+RunResult runRendererWords (const std::vector<std::string>& arguments, const WordsRun& settings = {});
+
+/** Starts gouge-render with raw-byte arguments, its output streams to /dev/null; the child's id. */
+int startRendererWords (const std::vector<std::string>& arguments);
+
+/** Waits until the running renderer pid holds a file open for writing in folder (its unfinished
+    output, named or not); false if it ended first. */
+bool waitUntilWritingInto (int pid, const std::filesystem::path& folder);
+
+/** Every name in folder (hidden ones included) as raw bytes, sorted. */
+std::vector<std::string> entriesIn (const std::filesystem::path& folder);
+
+/** Reads a whole file through the renderer's own reader (libsndfile); empty if it cannot be read.
+    format: libsndfile's format of the file, when given. */
+juce::AudioBuffer<float> readSoundFile (const std::filesystem::path& file, double* sampleRate = nullptr,
+                                        int* format = nullptr);
+
+/** Writes samples through libsndfile in a format of its own (SF_FORMAT_* container | encoding). */
+bool writeSoundFile (const std::filesystem::path& file, const juce::AudioBuffer<float>& samples, double sampleRate,
+                     int format);
+
 } // namespace gouge::render::test

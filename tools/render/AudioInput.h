@@ -1,8 +1,8 @@
 #pragma once
 
-#include <juce_audio_formats/juce_audio_formats.h>
+#include <juce_audio_basics/juce_audio_basics.h>
 
-#include <memory>
+#include <filesystem>
 
 namespace gouge::render
 {
@@ -13,13 +13,9 @@ struct LoadedAudio
     double sampleRate = 0.0;
 };
 
-/** Opens a WAV, AIFF or FLAC file of one or two channels (up to maxChannels) for reading;
-    role names the file in the one-line error returned on failure ("main file"). */
-juce::String openAudioFile (const juce::File& file, const juce::String& role, int maxChannels,
-                            std::unique_ptr<juce::AudioFormatReader>& reader);
-
-/** Reads a whole file that fits one buffer, with the checks of openAudioFile. */
-juce::String loadAudioFile (const juce::File& file, const juce::String& role, int maxChannels, LoadedAudio& result);
+/** Reads a whole file that fits one buffer, with the checks of SoundFileReader::open. */
+juce::String loadAudioFile (const std::filesystem::path& file, const juce::String& role, int maxChannels,
+                            LoadedAudio& result);
 
 /** The two channels the processor takes: a mono buffer is copied to both. */
 juce::AudioBuffer<float> toStereo (const juce::AudioBuffer<float>& source);

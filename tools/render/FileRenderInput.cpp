@@ -2,8 +2,8 @@
 
 namespace gouge::render
 {
-FileRenderInput::FileRenderInput (std::unique_ptr<juce::AudioFormatReader> mainReader,
-                                  std::unique_ptr<juce::AudioFormatReader> sidechainReader)
+FileRenderInput::FileRenderInput (std::unique_ptr<SoundFileReader> mainReader,
+                                  std::unique_ptr<SoundFileReader> sidechainReader)
     : main (std::move (mainReader))
     , sidechain (std::move (sidechainReader))
     , fitter (*sidechain, main->sampleRate)

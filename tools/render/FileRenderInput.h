@@ -2,6 +2,7 @@
 
 #include "OfflineRenderer.h"
 #include "SidechainFitter.h"
+#include "SoundFileReader.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -15,8 +16,7 @@ class FileRenderInput final : public RenderInput
 {
 public:
     /** Takes the opened readers. */
-    FileRenderInput (std::unique_ptr<juce::AudioFormatReader> mainReader,
-                     std::unique_ptr<juce::AudioFormatReader> sidechainReader);
+    FileRenderInput (std::unique_ptr<SoundFileReader> mainReader, std::unique_ptr<SoundFileReader> sidechainReader);
 
     std::int64_t getLength() const override { return main->lengthInSamples; }
     bool readNext (juce::AudioBuffer<float>& block, int numSamples) override;
@@ -24,9 +24,12 @@ public:
     int getMainChannels() const noexcept { return (int)main->numChannels; }
     double getSampleRate() const noexcept { return main->sampleRate; }
 
+    const SoundFileReader& getMainReader() const noexcept { return *main; }
+    const SoundFileReader& getSidechainReader() const noexcept { return *sidechain; }
+
 private:
-    std::unique_ptr<juce::AudioFormatReader> main;
-    std::unique_ptr<juce::AudioFormatReader> sidechain;
+    std::unique_ptr<SoundFileReader> main;
+    std::unique_ptr<SoundFileReader> sidechain;
     bool readChunk();
 
     /** Read 16 blocks at a time: fewer, larger reads made the whole render about 8 % faster. */

@@ -9,19 +9,31 @@ namespace
 volatile std::sig_atomic_t caught = 0;
 
 extern "C" void noteSignal (int signalNumber) { caught = signalNumber; }
+
+constexpr int watchedSignals[] = {SIGINT, SIGTERM,
+#ifdef SIGHUP
+                                  SIGHUP,
+#endif
+#ifdef SIGQUIT
+                                  SIGQUIT,
+#endif
+#ifdef SIGPIPE
+                                  SIGPIPE
+#endif
+};
 } // namespace
 
 InterruptionWatch::InterruptionWatch()
-    : previousInterrupt (std::signal (SIGINT, noteSignal))
-    , previousTerminate (std::signal (SIGTERM, noteSignal))
 {
     caught = 0;
+    for (const int signalNumber : watchedSignals)
+        previousHandlers.emplace_back (signalNumber, std::signal (signalNumber, noteSignal));
 }
 
 InterruptionWatch::~InterruptionWatch()
 {
-    std::signal (SIGINT, previousInterrupt);
-    std::signal (SIGTERM, previousTerminate);
+    for (const auto& [signalNumber, handler] : previousHandlers)
+        std::signal (signalNumber, handler);
 }
 
 int InterruptionWatch::caughtSignal() noexcept { return caught; }

@@ -1,9 +1,13 @@
 #pragma once
 
+#include <utility>
+#include <vector>
+
 namespace gouge::render
 {
-/** While one exists, Ctrl-C (SIGINT) and SIGTERM only mark the run as interrupted: the render
-    checks between blocks, stops, and its temporary files are removed on the way out. */
+/** While one exists, the signals that end a run from outside only mark it as interrupted: Ctrl-C
+    (SIGINT), SIGTERM, SIGHUP (a closed terminal or a dropped ssh session), SIGQUIT and SIGPIPE. The
+    render checks between blocks, stops, and its unfinished files are removed on the way out. */
 class InterruptionWatch
 {
 public:
@@ -18,7 +22,6 @@ public:
 
 private:
     using Handler = void (*) (int);
-    Handler previousInterrupt;
-    Handler previousTerminate;
+    std::vector<std::pair<int, Handler>> previousHandlers;
 };
 } // namespace gouge::render

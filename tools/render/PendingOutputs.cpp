@@ -1,121 +1,87 @@
 #include "PendingOutputs.h"
 
+#include "FilePaths.h"
+
 namespace gouge::render
 {
-namespace
+juce::String PendingOutputs::startAudio (const std::filesystem::path& target, const OutputFormat& format,
+                                         int numChannels, std::int64_t numFrames, double sampleRate, bool floatSamples)
 {
-juce::String cannotWrite (const juce::File& target, const juce::String& reason)
-{
-    return "cannot write '" + target.getFullPathName() + "': " + reason;
-}
-} // namespace
-
-juce::TemporaryFile& PendingOutputs::startFile (const juce::File& target)
-{
-    files.push_back (std::make_unique<juce::TemporaryFile> (target, juce::TemporaryFile::useHiddenFile));
-    return *files.back();
+    jassert (audio == nullptr); // one audio file at a time
+    juce::String error;
+    audio = SoundFileWriter::create (target, format, replace, numChannels, numFrames, sampleRate, floatSamples, error);
+    return error;
 }
 
-juce::String PendingOutputs::startWav (const juce::File& target, int numChannels, double sampleRate, bool floatSamples)
+bool PendingOutputs::writeAudio (const juce::AudioBuffer<float>& block, int numSamples)
 {
-    jassert (wavWriter == nullptr); // one WAV file at a time
-    const auto& temporary = startFile (target);
-    auto stream = temporary.getFile().createOutputStream();
-    if (stream == nullptr || stream->failedToOpen())
-        return cannotWrite (target,
-                            stream != nullptr ? stream->getStatus().getErrorMessage() : "the folder refuses new files");
-
-    juce::WavAudioFormat wav;
-    const int bits = floatSamples ? 32 : 24;
-    wavWriter.reset (wav.createWriterFor (stream.get(), sampleRate, (unsigned int)numChannels, bits, {}, 0));
-    if (wavWriter == nullptr)
-        return cannotWrite (target, "no WAV writer for this format");
-
-    stream.release(); // the writer owns the stream now
-    wavChunk.setSize (numChannels, wavChunkSamples);
-    wavChunkFilled = 0;
-    wavFile = &temporary;
-    wavDataBytes = 0;
-    wavWritten = true;
-    return {};
+    return audio->write (block, numSamples);
 }
 
-bool PendingOutputs::writeWav (const juce::AudioBuffer<float>& block, int numSamples)
+juce::String PendingOutputs::finishAudio()
 {
-    for (int done = 0; done < numSamples && wavWritten;)
-    {
-        const int numToCopy = juce::jmin (numSamples - done, wavChunkSamples - wavChunkFilled);
-        for (int channel = 0; channel < wavChunk.getNumChannels(); ++channel)
-            wavChunk.copyFrom (channel, wavChunkFilled, block, channel, done, numToCopy);
-
-        wavChunkFilled += numToCopy;
-        done += numToCopy;
-        if (wavChunkFilled == wavChunkSamples)
-            flushWav();
-    }
-
-    return wavWritten;
-}
-
-void PendingOutputs::flushWav()
-{
-    wavWritten = wavWritten && wavWriter->writeFromAudioSampleBuffer (wavChunk, 0, wavChunkFilled);
-    wavDataBytes += (juce::int64)wavChunkFilled * wavChunk.getNumChannels() * (wavWriter->getBitsPerSample() / 8);
-    wavChunkFilled = 0;
-}
-
-juce::String PendingOutputs::finishWav()
-{
-    flushWav();
-    wavWriter.reset(); // completes the header and closes the file
-
-    // A full disk can fail the last buffered writes silently: the file must hold every sample.
-    if (! wavWritten || wavFile->getFile().getSize() < wavDataBytes)
-        return cannotWrite (wavFile->getTargetFile(), "the disk refused the data");
-
-    return {};
-}
-
-juce::String PendingOutputs::addWav (const juce::File& target, const juce::AudioBuffer<float>& samples,
-                                     double sampleRate, bool floatSamples)
-{
-    if (auto error = startWav (target, samples.getNumChannels(), sampleRate, floatSamples); error.isNotEmpty())
+    if (auto error = audio->finish(); error.isNotEmpty())
         return error;
 
-    writeWav (samples, samples.getNumSamples());
-    return finishWav();
+    finished.push_back (audio->takeFile());
+    audio.reset();
+    return {};
 }
 
-juce::String PendingOutputs::addPng (const juce::File& target, const juce::Image& image)
+juce::String PendingOutputs::addAudio (const std::filesystem::path& target, const juce::AudioBuffer<float>& samples,
+                                       double sampleRate, bool floatSamples)
 {
-    const auto& temporary = startFile (target);
+    juce::String error;
+    const auto* format = findOutputFormat (target, floatSamples, "the file", error);
+    if (format == nullptr)
+        return error;
+    if (error =
+            startAudio (target, *format, samples.getNumChannels(), samples.getNumSamples(), sampleRate, floatSamples);
+        error.isNotEmpty())
+        return error;
+    if (! writeAudio (samples, samples.getNumSamples()))
+        return describeAudioFailure();
+    return finishAudio();
+}
+
+juce::String PendingOutputs::addBytes (const std::filesystem::path& target, const void* data, size_t numBytes)
+{
+    juce::String error;
+    auto file = OutputFile::create (target, replace, error);
+    if (file == nullptr)
+        return error;
+    if (! file->write (data, numBytes))
+        return file->describeWriteFailure();
+    if (error = file->flush ((std::int64_t)numBytes); error.isNotEmpty())
+        return error;
+
+    finished.push_back (std::move (file));
+    return {};
+}
+
+juce::String PendingOutputs::addPng (const std::filesystem::path& target, const juce::Image& image)
+{
     juce::MemoryOutputStream encoded;
     juce::PNGImageFormat png;
     if (! png.writeImageToStream (image, encoded))
-        return cannotWrite (target, "the picture could not be encoded");
+        return "cannot write '" + describePath (target) + "': the picture could not be encoded";
 
-    if (! temporary.getFile().replaceWithData (encoded.getData(), encoded.getDataSize()))
-        return cannotWrite (target, "the folder refuses new files");
-
-    return {};
+    return addBytes (target, encoded.getData(), encoded.getDataSize());
 }
 
-juce::String PendingOutputs::addText (const juce::File& target, const juce::String& text)
+juce::String PendingOutputs::addText (const std::filesystem::path& target, const juce::String& text)
 {
-    const auto& temporary = startFile (target);
-    if (! temporary.getFile().replaceWithText (text, false, false, "\n"))
-        return cannotWrite (target, "the folder refuses new files");
-
-    return {};
+    const auto utf8 = text.toStdString();
+    return addBytes (target, utf8.data(), utf8.size());
 }
 
 juce::String PendingOutputs::commit()
 {
-    for (const auto& file : files)
-        if (! file->overwriteTargetFileWithTemporary())
-            return cannotWrite (file->getTargetFile(), "the finished file could not be moved into place");
+    for (auto& file : finished)
+        if (auto error = file->commit(); error.isNotEmpty())
+            return error;
 
-    files.clear();
+    finished.clear();
     return {};
 }
 } // namespace gouge::render

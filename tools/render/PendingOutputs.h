@@ -1,58 +1,56 @@
 #pragma once
 
-#include <juce_audio_formats/juce_audio_formats.h>
+#include "OutputFile.h"
+#include "SoundFileWriter.h"
+
 #include <juce_graphics/juce_graphics.h>
 
+#include <filesystem>
 #include <memory>
 #include <vector>
 
 namespace gouge::render
 {
-/** The files a run writes, each first written to a temporary file beside its target;
-    commit() renames them all into place. Whatever is not committed is deleted (also when
-    the run is interrupted), so a failed run leaves neither a half-written nor a damaged file. */
+/** The files a run writes, each complete and flushed before commit() puts them all under their
+    names; whatever is not committed leaves nothing behind (OutputFile), so a failed or interrupted
+    run leaves neither a half-written nor a damaged file. */
 class PendingOutputs
 {
 public:
-    PendingOutputs() = default;
+    explicit PendingOutputs (bool replaceExisting)
+        : replace (replaceExisting)
+    {
+    }
 
-    /** Starts a WAV file (24-bit, or 32-bit float) for target, written block by block with
-        writeWav and closed with finishWav; past 4 GB it becomes an RF64 file. */
-    juce::String startWav (const juce::File& target, int numChannels, double sampleRate, bool floatSamples);
+    /** Starts the audio output (one at a time), written block by block with writeAudio. */
+    juce::String startAudio (const std::filesystem::path& target, const OutputFormat& format, int numChannels,
+                             std::int64_t numFrames, double sampleRate, bool floatSamples);
 
-    /** Appends the first numSamples of the WAV's channels of block; false if the disk refused them. */
-    bool writeWav (const juce::AudioBuffer<float>& block, int numSamples);
+    /** Appends the first numSamples of the audio's channels of block; false if the disk refused them. */
+    bool writeAudio (const juce::AudioBuffer<float>& block, int numSamples);
+    juce::String describeAudioFailure() const { return audio->describeFailure(); }
 
-    /** Completes the WAV file's header and closes it. */
-    juce::String finishWav();
+    /** Completes the audio file. */
+    juce::String finishAudio();
 
-    /** Writes every channel of samples as a whole WAV file. */
-    juce::String addWav (const juce::File& target, const juce::AudioBuffer<float>& samples, double sampleRate,
-                         bool floatSamples);
+    /** Writes every channel of samples as a whole audio file (its format by its extension). */
+    juce::String addAudio (const std::filesystem::path& target, const juce::AudioBuffer<float>& samples,
+                           double sampleRate, bool floatSamples);
 
-    /** Writes a PNG picture into a temporary file for target. */
-    juce::String addPng (const juce::File& target, const juce::Image& image);
+    /** Writes a PNG picture for target. */
+    juce::String addPng (const std::filesystem::path& target, const juce::Image& image);
 
-    /** Writes text into a temporary file for target. */
-    juce::String addText (const juce::File& target, const juce::String& text);
+    /** Writes text (UTF-8) for target. */
+    juce::String addText (const std::filesystem::path& target, const juce::String& text);
 
-    /** Moves every temporary file onto its target. */
+    /** Puts every finished file under its name. */
     juce::String commit();
 
 private:
-    juce::TemporaryFile& startFile (const juce::File& target);
-    void flushWav();
+    juce::String addBytes (const std::filesystem::path& target, const void* data, size_t numBytes);
 
-    /** Samples gathered before each write to the WAV writer: fewer, larger writes measured a few % faster. */
-    static constexpr int wavChunkSamples = 8192;
-
-    std::vector<std::unique_ptr<juce::TemporaryFile>> files;
-
-    std::unique_ptr<juce::AudioFormatWriter> wavWriter;
-    const juce::TemporaryFile* wavFile = nullptr;
-    juce::AudioBuffer<float> wavChunk;
-    int wavChunkFilled = 0;
-    juce::int64 wavDataBytes = 0; // the samples' bytes the WAV file must hold at the end
-    bool wavWritten = true;
+    bool replace;
+    std::unique_ptr<SoundFileWriter> audio;
+    std::vector<std::unique_ptr<OutputFile>> finished;
 };
 } // namespace gouge::render

@@ -6,11 +6,13 @@
 #include "DemoSignals.h"
 #include "DemoSummary.h"
 #include "EditorSnapshot.h"
+#include "FilePaths.h"
 #include "FileRenderInput.h"
 #include "Interruption.h"
 #include "OfflineRenderer.h"
 #include "ParameterSettings.h"
 #include "PendingOutputs.h"
+#include "SoundFileReader.h"
 #include "engine/ParameterIds.h"
 #include "engine/VornikGougeProcessor.h"
 #include "engine/dsp/DspConstants.h"
@@ -18,6 +20,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <ostream>
+#include <system_error>
 
 #if JUCE_WINDOWS
 #include <io.h>
@@ -44,29 +47,29 @@ struct Failure
 Failure usageError (const juce::String& message) { return {message, exitUsage}; }
 Failure fileError (const juce::String& message) { return {message, exitFailure}; }
 
-std::filesystem::path toPath (const juce::File& file)
-{
-    return std::filesystem::path (file.getFullPathName().toWideCharPointer());
-}
+juce::String quoted (const std::filesystem::path& path) { return "'" + describePath (path) + "'"; }
 
 /** The same file on disk: one inode through links, or the same path once resolved. */
-bool isSameFile (const juce::File& a, const juce::File& b)
+bool isSameFile (const std::filesystem::path& a, const std::filesystem::path& b)
 {
     std::error_code error;
-    if (a.exists() && b.exists())
-        return std::filesystem::equivalent (toPath (a), toPath (b), error);
+    if (std::filesystem::equivalent (a, b, error) && ! error)
+        return true;
 
-    const auto canonicalA = std::filesystem::weakly_canonical (toPath (a), error);
-    const auto canonicalB = std::filesystem::weakly_canonical (toPath (b), error);
-    return a == b || (! error && canonicalA == canonicalB);
+    std::error_code errorA, errorB;
+    const auto canonicalA = std::filesystem::weakly_canonical (a, errorA);
+    const auto canonicalB = std::filesystem::weakly_canonical (b, errorB);
+    return a == b || (! errorA && ! errorB && canonicalA == canonicalB);
 }
 
 struct NamedFile
 {
     juce::String option;
-    juce::File file;
+    std::filesystem::path file;
 };
 
+/** Every output checked before anything is read or written: not an input, not another output,
+    and a name that may be written (OutputFile::checkTarget). */
 Failure checkOutputs (const std::vector<NamedFile>& inputs, const std::vector<NamedFile>& outputs, bool force)
 {
     for (size_t i = 0; i < outputs.size(); ++i)
@@ -75,24 +78,15 @@ Failure checkOutputs (const std::vector<NamedFile>& inputs, const std::vector<Na
 
         for (const auto& input : inputs)
             if (isSameFile (target, input.file))
-                return usageError (option + " '" + target.getFullPathName() + "' is the same file as " + input.option +
+                return usageError (option + " " + quoted (target) + " is the same file as " + input.option +
                                    "; choose another output path");
 
         for (size_t j = 0; j < i; ++j)
             if (isSameFile (target, outputs[j].file))
-                return usageError (option + " and " + outputs[j].option + " name the same file '" +
-                                   target.getFullPathName() + "'");
+                return usageError (option + " and " + outputs[j].option + " name the same file " + quoted (target));
 
-        const auto folder = target.getParentDirectory();
-        if (! folder.isDirectory())
-            return fileError ("the folder of " + option + " '" + folder.getFullPathName() + "' does not exist");
-        if (! folder.hasWriteAccess())
-            return fileError ("the folder of " + option + " '" + folder.getFullPathName() + "' is not writable");
-        if (target.isDirectory())
-            return fileError (option + " '" + target.getFullPathName() + "' is a folder");
-        if (target.exists() && ! force)
-            return fileError (option + " '" + target.getFullPathName() +
-                              "' already exists (use --force to replace it)");
+        if (const auto error = OutputFile::checkTarget (target, force); error.isNotEmpty())
+            return fileError (option + ": " + error);
     }
 
     return {};
@@ -185,14 +179,21 @@ std::int64_t snapshotEndSample (const RenderOptions& options, const CutStatistic
     return statistics.largestCutStart() + 1;
 }
 
-/** Both input files opened and checked, streamed block by block. */
-Failure openInputs (const RenderOptions& options, std::unique_ptr<FileRenderInput>& input)
+/** Both input files opened and checked, streamed block by block; their warnings go to err. */
+Failure openInputs (const RenderOptions& options, std::unique_ptr<FileRenderInput>& input, std::ostream* err)
 {
-    std::unique_ptr<juce::AudioFormatReader> main, sidechain;
-    if (const auto error = openAudioFile (options.mainFile, "main file", 2, main); error.isNotEmpty())
+    juce::String error;
+    auto main = SoundFileReader::open (options.mainFile, "main file", 2, error);
+    if (main == nullptr)
         return fileError (error);
-    if (const auto error = openAudioFile (options.sidechainFile, "sidechain file", 2, sidechain); error.isNotEmpty())
+    auto sidechain = SoundFileReader::open (options.sidechainFile, "sidechain file", 2, error);
+    if (sidechain == nullptr)
         return fileError (error);
+
+    if (err != nullptr)
+        for (const auto* reader : {main.get(), sidechain.get()})
+            if (reader->getLengthWarning().isNotEmpty())
+                *err << programName << ": warning: " << reader->getLengthWarning() << "\n" << std::flush;
 
     input = std::make_unique<FileRenderInput> (std::move (main), std::move (sidechain));
     return {};
@@ -204,9 +205,8 @@ Failure interrupted()
     return {"interrupted (signal " + juce::String (signalNumber) + "); no output was written", 128 + signalNumber};
 }
 
-/** The render itself: stream the inputs through the processor into the output file, gather the
-    pictures' and the summary's figures as it goes, then picture and move everything into place. */
-Failure renderFiles (const RenderOptions& options, std::ostream& err, RenderOutcome& outcome)
+/** The outputs a render writes, in the order they are checked. */
+std::vector<NamedFile> renderOutputs (const RenderOptions& options)
 {
     std::vector<NamedFile> outputs{{"--out", options.outputFile}};
     if (options.wantsCutMap())
@@ -215,24 +215,14 @@ Failure renderFiles (const RenderOptions& options, std::ostream& err, RenderOutc
         outputs.push_back ({"--snapshot", options.snapshotFile});
     if (options.wantsStats())
         outputs.push_back ({"--stats", options.statsFile});
+    return outputs;
+}
 
-    if (auto failure = checkOutputs ({{"--main", options.mainFile}, {"--sidechain", options.sidechainFile}}, outputs,
-                                     options.force);
-        failure.failed())
-        return failure;
-
-    Failure failure;
-    auto processor = makeProcessor (options, failure);
-    if (failure.failed())
-        return failure;
-
-    std::unique_ptr<FileRenderInput> input;
-    if (failure = openInputs (options, input); failure.failed())
-        return failure;
-
-    const double rate = input->getSampleRate();
-    const auto length = input->getLength();
-    const double durationSeconds = (double)length / rate;
+/** The options that depend on the main file: the snapshot's moment and the pre-roll's length. */
+Failure checkAgainstMainFile (const RenderOptions& options, const FileRenderInput& input)
+{
+    const double rate = input.getSampleRate();
+    const double durationSeconds = (double)input.getLength() / rate;
     if (options.snapshotSeconds.has_value() && *options.snapshotSeconds > durationSeconds)
         return usageError ("--at " + formatNumber (*options.snapshotSeconds) +
                            " is outside the main file's length 0.." + formatNumber (durationSeconds) + " s");
@@ -242,17 +232,23 @@ Failure renderFiles (const RenderOptions& options, std::ostream& err, RenderOutc
         return usageError ("--pre-roll " + juce::String ((juce::int64)options.preRollSamples) +
                            " is more than a minute at the main file's rate (at most " + juce::String (longestPreRoll) +
                            " samples at " + formatNumber (rate) + " Hz)");
+    return {};
+}
 
-    const InterruptionWatch interruptions; // from before the first temporary file
-    PendingOutputs pending;
-    if (const auto error = pending.startWav (options.outputFile, input->getMainChannels(), rate, options.floatOutput);
-        error.isNotEmpty())
-        return fileError (error);
-
-    const auto numFrames = (length + OfflineRenderer::blockSize - 1) / OfflineRenderer::blockSize;
-    auto columns = CutMapPainter::makeColumns (numFrames, OfflineRenderer::blockSize / rate);
+/** What the streamed render gathers for the pictures and the summary. */
+struct RenderFigures
+{
+    CutColumns columns;
     CutStatistics statistics;
-    outcome.sampleRate = rate;
+};
+
+/** Streams the inputs through the processor into the audio output, gathering the figures. */
+Failure streamRender (const RenderOptions& options, VornikGougeProcessor& processor, FileRenderInput& input,
+                      PendingOutputs& pending, RenderFigures& figures, RenderOutcome& outcome, std::ostream& err)
+{
+    const double rate = input.getSampleRate();
+    const auto length = input.getLength();
+    const double durationSeconds = (double)length / rate;
     if (options.keepWholeRender)
     {
         outcome.output.setSize (2, (int)length);
@@ -264,17 +260,16 @@ Failure renderFiles (const RenderOptions& options, std::ostream& err, RenderOutc
     const auto elapsed = [startTicks]
     { return juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - startTicks); };
 
-    const auto preRoll = (int)options.preRollSamples;
-    OfflineRenderer renderer (*processor, rate, *input, preRoll);
+    OfflineRenderer renderer (processor, rate, input, (int)options.preRollSamples);
     for (std::int64_t start = 0, blocks = 1; renderer.renderNextBlock(); start = renderer.getPosition(), ++blocks)
     {
         const auto& block = renderer.getBlockOutput();
         const int numSamples = block.getNumSamples();
-        if (! pending.writeWav (block, numSamples))
-            return fileError ("cannot write '" + options.outputFile.getFullPathName() + "': the disk refused the data");
+        if (! pending.writeAudio (block, numSamples))
+            return fileError (pending.describeAudioFailure());
 
-        columns.add (renderer.getBlockCuts());
-        statistics.add (renderer.getBlockCuts(), start, numSamples);
+        figures.columns.add (renderer.getBlockCuts());
+        figures.statistics.add (renderer.getBlockCuts(), start, numSamples);
         if (options.keepWholeRender)
             renderer.appendLastBlockTo (outcome.output, &outcome.history);
 
@@ -286,52 +281,123 @@ Failure renderFiles (const RenderOptions& options, std::ostream& err, RenderOutc
         }
     }
 
+    // A file that changed under the render gave other audio than it holds now: nothing is kept.
+    for (const auto* reader : {&input.getMainReader(), &input.getSidechainReader()})
+        if (const auto error = reader->checkUnchanged(); error.isNotEmpty())
+            return fileError (error);
     if (renderer.hasFailed())
-        return fileError ("the main file '" + options.mainFile.getFullPathName() + "' or the sidechain file '" +
-                          options.sidechainFile.getFullPathName() + "' could not be read to its end");
-    if (const auto error = pending.finishWav(); error.isNotEmpty())
+        return fileError ("the main file " + quoted (options.mainFile) + " or the sidechain file " +
+                          quoted (options.sidechainFile) + " could not be read to its end");
+    if (const auto error = pending.finishAudio(); error.isNotEmpty())
         return fileError (error);
 
     outcome.realTimeMultiple = durationSeconds / juce::jmax (elapsed(), 1.0e-6);
     progress.finish (elapsed());
+    return {};
+}
+
+/** One line about NaN or infinite samples in the main file: the processor silences them, but
+    the user should know that the file holds them. */
+void reportNonFiniteSamples (const SoundFileReader& main, std::ostream& err)
+{
+    if (main.getNonFiniteCount() == 0)
+        return;
+
+    err << programName << ": warning: " << main.getDescription() << " holds " << main.getNonFiniteCount()
+        << " samples that are not numbers (NaN or infinite), the first at "
+        << formatNumber ((double)main.getFirstNonFiniteSample() / main.sampleRate, 6) << " s (sample "
+        << main.getFirstNonFiniteSample() << ")\n"
+        << std::flush;
+}
+
+Failure addCutMap (const RenderOptions& options, const VornikGougeProcessor& processor, const RenderFigures& figures,
+                   PendingOutputs& pending)
+{
+    const float amount = processor.parameters.getRawParameterValue (ParameterIds::amount)->load();
+    const auto title = describePath (options.mainFile.filename()) + " against " +
+                       describePath (options.sidechainFile.filename()) + " (" + describeSettings (processor) + ")";
+    const auto picture = CutMapPainter (figures.columns, gouge::fullCutDb * amount * 0.01f, title).paint();
+    if (const auto error = pending.addPng (options.cutMapFile, picture); error.isNotEmpty())
+        return fileError (error);
+    return {};
+}
+
+/** A second processor, same settings, replays the render up to the moment with the editor open. */
+Failure addSnapshot (const RenderOptions& options, const RenderFigures& figures, double rate, std::int64_t length,
+                     PendingOutputs& pending)
+{
+    Failure failure;
+    auto snapshotProcessor = makeProcessor (options, failure);
+    std::unique_ptr<FileRenderInput> snapshotInput;
+    if (failure = openInputs (options, snapshotInput, nullptr); failure.failed())
+        return failure;
+
+    OfflineRenderer snapshotRenderer (*snapshotProcessor, rate, *snapshotInput, (int)options.preRollSamples);
+    EditorSnapshot snapshot (*snapshotProcessor, snapshotRenderer,
+                             snapshotEndSample (options, figures.statistics, rate, length));
+    const auto picture = snapshot.capture();
+    if (InterruptionWatch::caughtSignal() != 0)
+        return interrupted();
+    if (! picture.isValid())
+        return fileError ("the editor could not be pictured");
+    if (const auto error = pending.addPng (options.snapshotFile, picture); error.isNotEmpty())
+        return fileError (error);
+    return {};
+}
+
+/** The render: checks, the streamed audio, then the pictures and the summary, then every output
+    put under its name together. */
+Failure renderFiles (const RenderOptions& options, std::ostream& err, RenderOutcome& outcome)
+{
+    if (auto failure = checkOutputs ({{"--main", options.mainFile}, {"--sidechain", options.sidechainFile}},
+                                     renderOutputs (options), options.force);
+        failure.failed())
+        return failure;
+    juce::String error;
+    const auto* format = findOutputFormat (options.outputFile, options.floatOutput, "--out", error);
+    if (format == nullptr)
+        return usageError (error);
+
+    Failure failure;
+    auto processor = makeProcessor (options, failure);
+    if (failure.failed())
+        return failure;
+
+    std::unique_ptr<FileRenderInput> input;
+    if (failure = openInputs (options, input, &err); failure.failed())
+        return failure;
+    if (failure = checkAgainstMainFile (options, *input); failure.failed())
+        return failure;
+
+    const double rate = input->getSampleRate();
+    const auto length = input->getLength();
+    const InterruptionWatch interruptions; // from before the first output file
+    PendingOutputs pending (options.force);
+    if (error = pending.startAudio (options.outputFile, *format, input->getMainChannels(), length, rate,
+                                    options.floatOutput);
+        error.isNotEmpty())
+        return fileError (error);
+
+    const auto numFrames = (length + OfflineRenderer::blockSize - 1) / OfflineRenderer::blockSize;
+    RenderFigures figures{CutMapPainter::makeColumns (numFrames, OfflineRenderer::blockSize / rate), {}};
+    outcome.sampleRate = rate;
+    if (failure = streamRender (options, *processor, *input, pending, figures, outcome, err); failure.failed())
+        return failure;
+    reportNonFiniteSamples (input->getMainReader(), err);
 
     if (options.wantsCutMap())
-    {
-        const float amount = processor->parameters.getRawParameterValue (ParameterIds::amount)->load();
-        const auto title = options.mainFile.getFileName() + " against " + options.sidechainFile.getFileName() + " (" +
-                           describeSettings (*processor) + ")";
-        const auto picture = CutMapPainter (columns, gouge::fullCutDb * amount * 0.01f, title).paint();
-        if (const auto error = pending.addPng (options.cutMapFile, picture); error.isNotEmpty())
-            return fileError (error);
-    }
-
-    if (options.wantsStats())
-        if (const auto error = pending.addText (options.statsFile, statistics.toCsv()); error.isNotEmpty())
-            return fileError (error);
-
-    if (options.wantsSnapshot())
-    {
-        // A second processor, same settings, replays the render up to the moment with the editor open.
-        auto snapshotProcessor = makeProcessor (options, failure);
-        std::unique_ptr<FileRenderInput> snapshotInput;
-        if (failure = openInputs (options, snapshotInput); failure.failed())
+        if (failure = addCutMap (options, *processor, figures, pending); failure.failed())
             return failure;
-
-        OfflineRenderer snapshotRenderer (*snapshotProcessor, rate, *snapshotInput, preRoll);
-        EditorSnapshot snapshot (*snapshotProcessor, snapshotRenderer,
-                                 snapshotEndSample (options, statistics, rate, length));
-        const auto picture = snapshot.capture();
-        if (InterruptionWatch::caughtSignal() != 0)
-            return interrupted();
-        if (! picture.isValid())
-            return fileError ("the editor could not be pictured");
-        if (const auto error = pending.addPng (options.snapshotFile, picture); error.isNotEmpty())
+    if (options.wantsStats())
+        if (error = pending.addText (options.statsFile, figures.statistics.toCsv()); error.isNotEmpty())
             return fileError (error);
-    }
+    if (options.wantsSnapshot())
+        if (failure = addSnapshot (options, figures, rate, length, pending); failure.failed())
+            return failure;
 
     if (InterruptionWatch::caughtSignal() != 0)
         return interrupted();
-    if (const auto error = pending.commit(); error.isNotEmpty())
+    if (error = pending.commit(); error.isNotEmpty())
         return fileError (error);
 
     return {};
@@ -340,20 +406,28 @@ Failure renderFiles (const RenderOptions& options, std::ostream& err, RenderOutc
 Failure runDemo (const RenderOptions& demoOptions, std::ostream& out, std::ostream& err)
 {
     const auto folder = demoOptions.demoFolder;
-    if (folder.existsAsFile())
-        return fileError ("--demo '" + folder.getFullPathName() + "' is a file, not a folder");
-    if (! folder.isDirectory() && ! folder.createDirectory().wasOk())
-        return fileError ("cannot create the demo folder '" + folder.getFullPathName() + "'");
+    std::error_code code;
+    if (std::filesystem::exists (folder, code) && ! std::filesystem::is_directory (folder, code))
+        return fileError ("--demo " + quoted (folder) + " is a file, not a folder");
+    if (! std::filesystem::is_directory (folder, code) && ! std::filesystem::create_directory (folder, code))
+        return fileError ("cannot create the demo folder " + quoted (folder) + ": " + juce::String (code.message()));
 
     auto options = demoOptions;
-    options.mainFile = folder.getChildFile ("bass.wav");
-    options.sidechainFile = folder.getChildFile ("kick.wav");
-    options.outputFile = folder.getChildFile ("bass-ducked.wav");
-    options.cutMapFile = folder.getChildFile ("cut-map.png");
-    options.snapshotFile = folder.getChildFile ("editor.png");
+    options.mainFile = folder / "bass.wav";
+    options.sidechainFile = folder / "kick.wav";
+    options.outputFile = folder / "bass-ducked.wav";
+    options.cutMapFile = folder / "cut-map.png";
+    options.snapshotFile = folder / "editor.png";
 
-    std::vector<NamedFile> outputs{{"--main", options.mainFile}, {"--sidechain", options.sidechainFile}};
-    if (auto failure = checkOutputs ({}, outputs, options.force); failure.failed())
+    // Every file the demo writes, checked before any is written; the user gave only --demo.
+    if (auto failure = checkOutputs ({},
+                                     {{"--demo", options.mainFile},
+                                      {"--demo", options.sidechainFile},
+                                      {"--demo", options.outputFile},
+                                      {"--demo", options.cutMapFile},
+                                      {"--demo", options.snapshotFile}},
+                                     options.force);
+        failure.failed())
         return failure;
 
     Failure failure;
@@ -362,20 +436,11 @@ Failure runDemo (const RenderOptions& demoOptions, std::ostream& out, std::ostre
         return failure;
 
     const auto demo = synthesiseDemo();
-    PendingOutputs inputs;
+    PendingOutputs inputs (options.force);
     for (const auto& [file, samples] :
          {std::pair{options.mainFile, &demo.bass}, std::pair{options.sidechainFile, &demo.kick}})
-        if (const auto error = inputs.addWav (file, *samples, DemoSignals::sampleRate, false); error.isNotEmpty())
+        if (const auto error = inputs.addAudio (file, *samples, DemoSignals::sampleRate, false); error.isNotEmpty())
             return fileError (error);
-
-    // The inputs are written only if the render's own outputs may be written too.
-    if (auto outputFailure = checkOutputs (
-            {},
-            {{"--out", options.outputFile}, {"--cut-map", options.cutMapFile}, {"--snapshot", options.snapshotFile}},
-            options.force);
-        outputFailure.failed())
-        return outputFailure;
-
     if (const auto error = inputs.commit(); error.isNotEmpty())
         return fileError (error);
 
@@ -390,19 +455,26 @@ Failure runDemo (const RenderOptions& demoOptions, std::ostream& out, std::ostre
         return fileError (error);
 
     const auto summary = summariseDemo (demo, bassIn.samples, outcome.output, outcome.history);
-    out << "Demo written to " << folder.getFullPathName() << ":\n"
+    out << "Demo written to " << describePath (folder) << ":\n"
         << "  bass.wav and kick.wav (the inputs), bass-ducked.wav (the bass after the plug-in),\n"
         << "  cut-map.png (the cuts over time), editor.png (the editor at the largest cut)\n"
         << "Rendered at " << juce::String (outcome.realTimeMultiple, 1) << "x real time.\n"
         << summary.describe() << std::flush;
     return {};
 }
+
+/** Text for standard output; a refused write (a full disk, a closed pipe) is an error. */
+bool writeAll (std::ostream& out, const juce::String& text)
+{
+    out << text << std::flush;
+    return out.good();
+}
 } // namespace
 
-int runCommand (const juce::StringArray& arguments, const juce::File& workingFolder, std::ostream& out,
-                std::ostream& err)
+int runCommand (const std::vector<std::string>& arguments, const std::filesystem::path& workingFolder,
+                std::ostream& out, std::ostream& err)
 {
-    if (arguments.isEmpty())
+    if (arguments.empty())
     {
         err << helpText();
         return exitUsage;
@@ -415,16 +487,12 @@ int runCommand (const juce::StringArray& arguments, const juce::File& workingFol
         return exitUsage;
     }
 
-    if (parsed.options.showHelp)
+    if (parsed.options.showHelp || parsed.options.showVersion)
     {
-        out << helpText();
-        return exitSuccess;
-    }
-
-    if (parsed.options.showVersion)
-    {
-        out << versionLine();
-        return exitSuccess;
+        if (writeAll (out, parsed.options.showHelp ? helpText() : versionLine()))
+            return exitSuccess;
+        err << programName << ": cannot write to standard output\n";
+        return exitFailure;
     }
 
     RenderOutcome outcome;
@@ -436,6 +504,11 @@ int runCommand (const juce::StringArray& arguments, const juce::File& workingFol
         return failure.exitCode;
     }
 
+    if (! out.flush().good())
+    {
+        err << programName << ": cannot write to standard output\n";
+        return exitFailure;
+    }
     return exitSuccess;
 }
 } // namespace gouge::render

@@ -1,128 +1,163 @@
 #include "RenderOptions.h"
 
+#include "FilePaths.h"
 #include "NumberText.h"
-#include "ParameterSettings.h"
 #include "engine/ParameterTable.h"
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdlib>
+#include <functional>
 #include <map>
-#include <set>
+#include <regex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace gouge::render
 {
 namespace
 {
-/** The parameter that a value option sets (switches such as --bypass are flags, not value options). */
-const ParameterDescription* findParameterOption (const juce::String& name)
-{
-    for (const auto& description : parameterTable)
-        if (! description.isSwitch && name == description.renderOption)
-            return &description;
+/** The options that name a file or a folder. */
+constexpr const char* pathOptions[] = {"--main",     "--sidechain", "--out", "--cut-map",
+                                       "--snapshot", "--stats",     "--demo"};
 
-    return nullptr;
+bool isPathOption (std::string_view word)
+{
+    return std::find (std::begin (pathOptions), std::end (pathOptions), word) != std::end (pathOptions);
 }
 
-/** Whole-string, finite decimal number; String::getDoubleValue would read "12abc" as 12. */
-std::optional<double> parseNumber (const juce::String& text)
+/** A plain decimal number as typed ("-3", "60.5", ".5"): no exponent, no sign "+", no "nan" or
+    "inf", nothing after it; read without the C locale. */
+std::optional<double> parsePlainDecimal (std::string_view text)
 {
-    const auto trimmed = text.trim();
-    if (trimmed.isEmpty())
+    static const std::regex plainDecimal ("-?([0-9]+(\\.[0-9]*)?|\\.[0-9]+)");
+    if (! std::regex_match (text.begin(), text.end(), plainDecimal))
         return std::nullopt;
 
-    const auto utf8 = trimmed.toStdString();
-    char* end = nullptr;
-    const double value = std::strtod (utf8.c_str(), &end);
-
-    if (end != utf8.c_str() + utf8.size() || ! std::isfinite (value))
+    double value = 0.0;
+    const auto [end, error] = std::from_chars (text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || ! std::isfinite (value))
         return std::nullopt;
 
     return value;
 }
 
-bool isCount (const juce::String& text) { return text.isNotEmpty() && text.containsOnly ("0123456789"); }
-
-/** Every option that takes a value: the files, the pictures' and the summary's, and each
-    parameter's from the parameter table. */
-std::vector<std::string> valueOptionNames()
+/** A check that runs on the text the user typed, so that its refusal can echo it; describe
+    returns the whole refusal, or nothing when the text is fine. */
+CLI::Validator checkTyped (std::function<std::string (const std::string&)> describe)
 {
-    std::vector<std::string> names{"--main", "--sidechain", "--out",   "--cut-map", "--snapshot",
-                                   "--at",   "--demo",      "--stats", "--pre-roll"};
-    for (const auto& description : parameterTable)
-        if (! description.isSwitch)
-            names.emplace_back (description.renderOption);
+    return CLI::Validator ([describe] (std::string& text) { return describe (text); }, "");
+}
 
-    return names;
+std::string quoted (const std::string& text) { return "'" + text + "'"; }
+
+/** A parameter's value: a plain decimal inside the parameter table's range. */
+CLI::Validator parameterValue (const ParameterDescription& description)
+{
+    const std::string option = description.renderOption;
+    return checkTyped (
+        [option, &description] (const std::string& text) -> std::string
+        {
+            const auto value = parsePlainDecimal (text);
+            if (! value.has_value())
+                return option + " needs a number, got " + quoted (text);
+            if (*value < description.start || *value > description.end)
+                return option + " " + text + " is outside the allowed range " +
+                       formatNumber (description.start).toStdString() + ".." +
+                       formatNumber (description.end).toStdString() + " " + description.unit;
+            return {};
+        });
+}
+
+CLI::Validator secondsValue()
+{
+    return checkTyped (
+        [] (const std::string& text) -> std::string
+        {
+            const auto value = parsePlainDecimal (text);
+            if (! value.has_value() || *value < 0.0)
+                return "--at needs a time in seconds (0 or more), got " + quoted (text);
+            return {};
+        });
+}
+
+CLI::Validator sampleCountValue()
+{
+    return checkTyped (
+        [] (const std::string& text) -> std::string
+        {
+            if (text.empty() || text.find_first_not_of ("0123456789") != std::string::npos)
+                return "--pre-roll needs a whole number of samples (0 or more), got " + quoted (text);
+
+            // Eighteen digits still fit 64 bits; anything longer is more than a minute at any rate.
+            const auto firstDigit = text.find_first_not_of ('0');
+            if (firstDigit != std::string::npos && text.size() - firstDigit > 18)
+                return "--pre-roll " + text + " is more than a minute at any sample rate";
+            return {};
+        });
+}
+
+CLI::Validator pathValue (const std::string& option)
+{
+    return checkTyped ([option] (const std::string& text)
+                       { return text.empty() ? option + " needs a value" : std::string(); });
+}
+
+/** The words as CLI11 should read them. A path option followed by "--" takes the word after it
+    whatever it looks like ("--out -- -x.wav"); a path option followed by a word that starts with
+    '-' is refused, since that is usually a forgotten value ("--out --force"). */
+std::string prepareWords (const std::vector<std::string>& arguments, std::vector<std::string>& words)
+{
+    for (size_t index = 0; index < arguments.size(); ++index)
+    {
+        const auto& word = arguments[index];
+        const bool valueFollows = isPathOption (word) && index + 1 < arguments.size();
+        if (valueFollows && arguments[index + 1] == "--" && index + 2 < arguments.size())
+        {
+            words.push_back (word + "=" + arguments[index + 2]);
+            index += 2;
+            continue;
+        }
+
+        if (valueFollows && arguments[index + 1].starts_with ("-"))
+            return word + " needs a value, got the option-like " + quoted (arguments[index + 1]) +
+                   " (a name that starts with '-' is written ./" + arguments[index + 1] + " or after --)";
+
+        words.push_back (word);
+    }
+
+    std::reverse (words.begin(), words.end()); // CLI11 takes them last first
+    return {};
 }
 
 /** CLI11's refusals in our words: the option, and what is wrong with it. */
-juce::String describeParseError (const CLI::ParseError& error)
+std::string describeParseError (const CLI::ParseError& error)
 {
-    const juce::String text (error.what());
-    if (text.contains ("required") && text.contains ("missing"))
-        return text.upToFirstOccurrenceOf (":", false, false) + " needs a value";
-    if (text.contains ("disallowed flag override"))
-        return "--" + text.upToFirstOccurrenceOf (" ", false, false) + " takes no value";
+    const std::string text = error.what();
+    const std::string kind = error.get_name();
+
+    if (kind == "ValidationError") // our own checks' sentences, after CLI11's "--option: "
+        return text.substr (text.find (": ") == std::string::npos ? 0 : text.find (": ") + 2);
+    if (kind == "ExcludesError")
+        return "--demo writes its own files: give it only a folder (and --force, --quiet or parameter options)";
+    if (kind == "RequiresError")
+        return text.substr (0, text.find (' ')) + " needs" + text.substr (text.find (" requires") + 9);
+    if (text.find ("required") != std::string::npos && text.find ("missing") != std::string::npos)
+        return text.substr (0, text.find (':')) + " needs a value";
+    if (text.find ("disallowed flag override") != std::string::npos)
+        return "--" + text.substr (0, text.find (' ')) + " takes no value";
 
     return text;
 }
 
-juce::String applyValueOption (RenderOptions& options, const juce::String& name, const juce::String& value,
-                               const juce::File& workingFolder)
+std::string describeExtraWord (const std::string& word)
 {
-    const auto path = [&] { return workingFolder.getChildFile (value); };
-
-    if (value.isEmpty())
-        return name + " needs a value";
-
-    if (name == "--main")
-        options.mainFile = path();
-    else if (name == "--sidechain")
-        options.sidechainFile = path();
-    else if (name == "--out")
-        options.outputFile = path();
-    else if (name == "--cut-map")
-        options.cutMapFile = path();
-    else if (name == "--snapshot")
-        options.snapshotFile = path();
-    else if (name == "--stats")
-        options.statsFile = path();
-    else if (name == "--demo")
-        options.demoFolder = path();
-    else if (name == "--at")
-    {
-        const auto seconds = parseNumber (value);
-        if (! seconds.has_value() || *seconds < 0.0)
-            return "--at needs a time in seconds (0 or more), got '" + value + "'";
-
-        options.snapshotSeconds = *seconds;
-    }
-    else if (name == "--pre-roll")
-    {
-        const auto count = value.trim();
-        if (! isCount (count))
-            return "--pre-roll needs a whole number of samples (0 or more), got '" + value + "'";
-
-        // Eighteen digits still fit 64 bits; anything longer is more than a minute at any rate.
-        if (count.trimCharactersAtStart ("0").length() > 18)
-            return "--pre-roll " + count + " is more than a minute at any sample rate";
-
-        options.preRollSamples = count.getLargeIntValue();
-    }
-    else if (const auto* parameter = findParameterOption (name))
-    {
-        const auto number = parseNumber (value);
-        if (! number.has_value())
-            return name + " needs a number, got '" + value + "'";
-
-        options.parameters.push_back ({name, parameter->id, (float)*number});
-    }
-
-    return {};
+    if (word.starts_with ("-"))
+        return "unknown option " + quoted (word) + " (try --help)";
+    return quoted (word) + " belongs to no option (try --help)";
 }
 
 /** The parameter lines of --help: ranges, units and defaults from the parameter table. */
@@ -149,35 +184,24 @@ juce::String parameterHelpLines()
     return text;
 }
 
-juce::String checkCombination (const RenderOptions& options)
+juce::String checkRequiredFiles (const RenderOptions& options)
 {
-    if (options.showHelp || options.showVersion)
+    if (options.showHelp || options.showVersion || options.isDemo())
         return {};
 
-    if (options.isDemo())
-    {
-        if (options.mainFile != juce::File() || options.sidechainFile != juce::File() ||
-            options.outputFile != juce::File() || options.wantsCutMap() || options.wantsSnapshot() ||
-            options.wantsStats())
-            return "--demo writes its own files: give it only a folder (and --force, --quiet or parameter options)";
-
-        return {};
-    }
-
-    if (options.mainFile == juce::File())
+    if (options.mainFile.empty())
         return "--main is missing (try --help)";
-    if (options.sidechainFile == juce::File())
+    if (options.sidechainFile.empty())
         return "--sidechain is missing (try --help)";
-    if (options.outputFile == juce::File())
+    if (options.outputFile.empty())
         return "--out is missing (try --help)";
-    if (options.snapshotSeconds.has_value() && ! options.wantsSnapshot())
-        return "--at needs --snapshot";
 
     return {};
 }
 } // namespace
 
-ParsedCommandLine parseCommandLine (const juce::StringArray& arguments, const juce::File& workingFolder)
+ParsedCommandLine parseCommandLine (const std::vector<std::string>& arguments,
+                                    const std::filesystem::path& workingFolder)
 {
     ParsedCommandLine parsed;
     auto& options = parsed.options;
@@ -192,13 +216,51 @@ ParsedCommandLine parseCommandLine (const juce::StringArray& arguments, const ju
           std::pair{"--float", &options.floatOutput}, std::pair{"--bypass", &options.bypass}})
         app.add_flag (names, *target)->disable_flag_override();
 
-    std::map<std::string, std::string> values;
-    for (const auto& name : valueOptionNames())
-        app.add_option (name, values[name])->multi_option_policy (CLI::MultiOptionPolicy::TakeLast);
+    std::map<std::string, CLI::Option*> byName;
+    const auto addPath = [&] (const char* name, std::filesystem::path& target)
+    {
+        byName[name] =
+            app.add_option_function<std::string> (name, [&target, &workingFolder] (const std::string& word)
+                                                  { target = resolveAgainst (workingFolder, pathFromArgument (word)); })
+                ->check (pathValue (name));
+    };
+    addPath ("--main", options.mainFile);
+    addPath ("--sidechain", options.sidechainFile);
+    addPath ("--out", options.outputFile);
+    addPath ("--cut-map", options.cutMapFile);
+    addPath ("--snapshot", options.snapshotFile);
+    addPath ("--stats", options.statsFile);
+    addPath ("--demo", options.demoFolder);
+
+    app.add_option_function<std::string> ("--at", [&options] (const std::string& text)
+                                          { options.snapshotSeconds = *parsePlainDecimal (text); })
+        ->check (secondsValue())
+        ->needs (byName["--snapshot"]);
+    app.add_option_function<std::string> ("--pre-roll", [&options] (const std::string& text)
+                                          { options.preRollSamples = std::stoll (text); })
+        ->check (sampleCountValue());
+
+    for (const auto& description : parameterTable)
+        if (! description.isSwitch)
+            app.add_option_function<std::string> (description.renderOption,
+                                                  [&options, &description] (const std::string& text) {
+                                                      options.parameters.push_back ({description.renderOption,
+                                                                                     description.id,
+                                                                                     (float)*parsePlainDecimal (text)});
+                                                  })
+                ->check (parameterValue (description));
+
+    for (const auto* name : {"--main", "--sidechain", "--out", "--cut-map", "--snapshot", "--stats"})
+        byName["--demo"]->excludes (byName[name]);
+    for (auto* option : app.get_options())
+        option->multi_option_policy (CLI::MultiOptionPolicy::TakeLast);
 
     std::vector<std::string> words;
-    for (int index = arguments.size(); --index >= 0;) // CLI11 takes them last first
-        words.push_back (arguments[index].toStdString());
+    if (const auto refusal = prepareWords (arguments, words); ! refusal.empty())
+    {
+        parsed.error = juce::String::fromUTF8 (refusal.data(), (int)refusal.size());
+        return parsed;
+    }
 
     try
     {
@@ -206,32 +268,19 @@ ParsedCommandLine parseCommandLine (const juce::StringArray& arguments, const ju
     }
     catch (const CLI::ParseError& error)
     {
-        parsed.error = describeParseError (error);
+        const auto text = describeParseError (error);
+        parsed.error = juce::String::fromUTF8 (text.data(), (int)text.size());
         return parsed;
     }
 
     if (const auto extras = app.remaining(); ! extras.empty())
     {
-        parsed.error = "unknown option '" + juce::String (extras.front()) + "' (try --help)";
+        const auto text = describeExtraWord (extras.front());
+        parsed.error = juce::String::fromUTF8 (text.data(), (int)text.size());
         return parsed;
     }
 
-    // Each value option once, in the order given, with its last value.
-    std::set<const CLI::Option*> applied;
-    for (const auto* option : app.parse_order())
-    {
-        if (! applied.insert (option).second || values.count (option->get_name()) == 0)
-            continue;
-
-        const auto name = option->get_name();
-        if (auto error = applyValueOption (options, name, values[name], workingFolder); error.isNotEmpty())
-        {
-            parsed.error = error;
-            return parsed;
-        }
-    }
-
-    parsed.error = checkCombination (options);
+    parsed.error = checkRequiredFiles (options);
     return parsed;
 }
 
@@ -249,15 +298,17 @@ Usage:
   gouge-render --help
   gouge-render --version
 
-Files:
-  --main FILE        the track to cut (WAV, AIFF or FLAC; mono or stereo)
-  --sidechain FILE   the track that must stay clear (WAV, AIFF or FLAC; mono or
-                     stereo; resampled to the main file's rate; a shorter file
-                     continues as silence, a longer one is cut to the main length)
-  --out FILE         the result: the main file's length, rate and channels,
-                     24-bit WAV
-  --float            write the result as 32-bit float WAV instead
+Files (WAV, RF64, W64, AIFF, CAF, FLAC, Ogg Vorbis, Opus or MP3; mono or stereo):
+  --main FILE        the track to cut
+  --sidechain FILE   the track that must stay clear (resampled to the main file's
+                     rate; a shorter file continues as silence, a longer one is
+                     cut to the main length)
+  --out FILE         the result: the main file's length, rate and channels, 24-bit,
+                     in the format its name ends with: .wav, .flac, .aif, .aiff,
+                     .w64 or .caf
+  --float            write the result as 32-bit float instead (not .flac)
   --force            replace output files that already exist
+  A name that starts with '-' is written ./-x.wav, or after --: --out -- -x.wav
 
 Parameters (the plug-in's own, in their units; values outside a range are refused):
 )" + parameterHelpLines() +
@@ -287,9 +338,10 @@ Other:
   --help, -h         this text
   --version          the version of gouge-render and of the plug-in it runs
 
-The files are streamed: memory stays the same whatever their length. Outputs
-are written to a temporary file beside the target and renamed when complete, so
-a failed or interrupted run (Ctrl-C) leaves no damaged file behind.
+The files are streamed: memory stays the same whatever their length. Every
+output appears under its name only once complete, so a failed or interrupted
+run leaves no damaged file behind; without --force an existing name is never
+replaced, and only regular files are ever written.
 
 Exit status: 0 done, 1 a file could not be read, written or used, 2 the command
 line is wrong (unknown option, missing file option, value out of range), 128

@@ -3,7 +3,9 @@
 #include <juce_core/juce_core.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace gouge::render
@@ -31,24 +33,25 @@ struct RenderOptions
     bool floatOutput = false;
     bool bypass = false;
 
-    juce::File mainFile;
-    juce::File sidechainFile;
-    juce::File outputFile;
-    juce::File cutMapFile;
-    juce::File snapshotFile;
-    juce::File statsFile;
+    // The user's names, taken from the working folder when relative (FilePaths.h).
+    std::filesystem::path mainFile;
+    std::filesystem::path sidechainFile;
+    std::filesystem::path outputFile;
+    std::filesystem::path cutMapFile;
+    std::filesystem::path snapshotFile;
+    std::filesystem::path statsFile;
     std::optional<double> snapshotSeconds;
-    juce::File demoFolder;
+    std::filesystem::path demoFolder;
 
     std::vector<ParameterSetting> parameters;
 
     /** Samples of silence run through the processor on both inputs before the files, output dropped. */
     std::int64_t preRollSamples = 0;
 
-    bool isDemo() const { return demoFolder != juce::File(); }
-    bool wantsCutMap() const { return cutMapFile != juce::File(); }
-    bool wantsSnapshot() const { return snapshotFile != juce::File(); }
-    bool wantsStats() const { return statsFile != juce::File(); }
+    bool isDemo() const { return ! demoFolder.empty(); }
+    bool wantsCutMap() const { return ! cutMapFile.empty(); }
+    bool wantsSnapshot() const { return ! snapshotFile.empty(); }
+    bool wantsStats() const { return ! statsFile.empty(); }
 
     /** Keep the whole output and every block's cuts in memory (the demo's ten seconds, for its summary). */
     bool keepWholeRender = false;
@@ -61,8 +64,10 @@ struct ParsedCommandLine
     juce::String error; // empty when the command line is usable
 };
 
-/** Reads the arguments (without the program name); relative paths are taken from workingFolder. */
-ParsedCommandLine parseCommandLine (const juce::StringArray& arguments, const juce::File& workingFolder);
+/** Reads the arguments (without the program name), each the bytes the user typed; relative
+    paths are taken from workingFolder. */
+ParsedCommandLine parseCommandLine (const std::vector<std::string>& arguments,
+                                    const std::filesystem::path& workingFolder);
 
 /** The longest pre-roll accepted, in seconds at the main file's rate. */
 inline constexpr double maxPreRollSeconds = 60.0;

@@ -1,0 +1,237 @@
+// The audio rendered is the audio the file holds: headers that lie or were never finished, files
+// that change under the render, and names that are no regular file.
+#include "RenderOptions.h"
+#include "support/RenderTestSupport.h"
+
+#include <gtest/gtest.h>
+#include <sndfile.h>
+
+#include <filesystem>
+#include <fstream>
+
+#if JUCE_LINUX
+#include <csignal>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace gouge::render
+{
+namespace
+{
+namespace fs = std::filesystem;
+constexpr double rate = 48000.0;
+constexpr int length = 48000;
+
+fs::path folderFor (const char* name)
+{
+    return fs::path (test::freshOutputFolder (name).getFullPathName().toStdString());
+}
+
+std::string readBytes (const fs::path& file)
+{
+    std::ifstream stream (file, std::ios::binary);
+    return {std::istreambuf_iterator<char> (stream), {}};
+}
+
+void writeBytes (const fs::path& file, const std::string& bytes)
+{
+    std::ofstream (file, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+/** bytes with the 32-bit little-endian value at offset replaced. */
+std::string withSize (std::string bytes, size_t offset, std::uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[offset + (size_t)i] = (char)((value >> (8 * i)) & 0xff);
+    return bytes;
+}
+
+std::vector<std::string> renderArguments (const fs::path& main, const fs::path& kick, const fs::path& out)
+{
+    return {"--main", main.native(), "--sidechain", kick.native(), "--out", out.native(), "--quiet", "--float"};
+}
+} // namespace
+
+TEST (RenderInputTruth, HeadersThatLieOrWereNeverFinished)
+{
+    const auto folder = folderFor ("lying-headers");
+    ASSERT_TRUE (test::writeSoundFile (folder / "kick.wav", test::makeKicks (1, length, rate), rate,
+                                       SF_FORMAT_WAV | SF_FORMAT_PCM_16));
+    for (const auto& [name, format] : {std::pair{"whole.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16},
+                                       std::pair{"whole.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16},
+                                       std::pair{"whole.aiff", SF_FORMAT_AIFF | SF_FORMAT_PCM_16}})
+        ASSERT_TRUE (test::writeSoundFile (folder / name, test::makeBass (1, length, rate), rate, format));
+
+    const auto wav = readBytes (folder / "whole.wav"); // 44-byte header: RIFF size at 4, data size at 40
+    ASSERT_EQ (wav.substr (36, 4), "data");
+    const auto flac = readBytes (folder / "whole.flac");
+    const auto aiff = readBytes (folder / "whole.aiff");
+
+    struct Case
+    {
+        const char* name;
+        std::string bytes;
+        int expectedLength;  // what is rendered
+        const char* warning; // on standard error, or nullptr for none
+    };
+    const Case cases[] = {
+        {"streamed-ffffffff.wav", withSize (withSize (wav, 4, 0xffffffff), 40, 0xffffffff), length, nullptr},
+        {"streamed-zero.wav", withSize (withSize (wav, 4, 0), 40, 0), length, nullptr},
+        {"third.wav", wav.substr (0, 44 + 2 * length / 3), length / 3,
+         "holds 0.333 s (16000 samples), less than the 1 s (48000 samples) its header claims"},
+        {"claims-fffffff0.wav", withSize (withSize (wav, 4, 0xfffffff0), 40, 0xfffffff0), length,
+         "holds 1 s (48000 samples), less than the"},
+        {"third.aiff", aiff.substr (0, aiff.size() / 3), -1, "less than the 1 s (48000 samples) its header claims"},
+        {"third.flac", flac.substr (0, flac.size() / 3), -1, "less than the 1 s (48000 samples) its header claims"},
+    };
+
+    for (const auto& [name, bytes, expectedLength, warning] : cases)
+    {
+        writeBytes (folder / name, bytes);
+        const auto out = folder / (std::string ("out-") + name + ".wav");
+        const auto run = test::runRendererWords (renderArguments (folder / name, folder / "kick.wav", out));
+        ASSERT_EQ (run.exitCode, 0) << name << ": " << run.output;
+
+        const auto rendered = test::readSoundFile (out);
+        if (expectedLength > 0)
+            EXPECT_EQ (rendered.getNumSamples(), expectedLength) << name;
+        else
+            EXPECT_TRUE (rendered.getNumSamples() > 0 && rendered.getNumSamples() < length)
+                << name << ": " << rendered.getNumSamples();
+
+        if (warning == nullptr)
+        {
+            EXPECT_TRUE (run.output.isEmpty()) << name << ": " << run.output;
+            continue;
+        }
+        EXPECT_TRUE (run.output.startsWith ("gouge-render: warning: main file '")) << name << ": " << run.output;
+        EXPECT_TRUE (run.output.contains (name)) << run.output;
+        EXPECT_TRUE (run.output.contains (warning)) << name << ": " << run.output;
+        EXPECT_EQ (run.output.trimEnd().indexOfChar ('\n'), -1) << "one line: " << run.output;
+        // The samples it holds are rendered: no silence stands in for the missing part.
+        EXPECT_GT (rendered.getMagnitude (0, rendered.getNumSamples() - 100, 100), 0.01f) << name;
+    }
+}
+
+TEST (RenderInputTruth, AFileThatShrinksDuringTheRenderIsAnError)
+{
+    const auto folder = folderFor ("shrinking");
+    const int longLength = (int)(8000.0 * 1800.0);
+    juce::AudioBuffer<float> silence (1, longLength);
+    silence.clear();
+    ASSERT_TRUE (test::writeSoundFile (folder / "main.wav", silence, 8000.0, SF_FORMAT_WAV | SF_FORMAT_PCM_16));
+    ASSERT_TRUE (test::writeSoundFile (folder / "kick.wav", test::makeKicks (1, 8000, 8000.0), 8000.0,
+                                       SF_FORMAT_WAV | SF_FORMAT_PCM_16));
+    const auto before = test::entriesIn (folder);
+
+    for (const char* change : {"shrinks", "is rewritten"})
+    {
+        SCOPED_TRACE (change);
+        int pipeEnds[2];
+        ASSERT_EQ (pipe (pipeEnds), 0);
+        const auto child = fork();
+        if (child == 0)
+        {
+            dup2 (pipeEnds[1], STDERR_FILENO);
+            close (pipeEnds[0]);
+            const std::string executable = GOUGE_RENDER_EXECUTABLE;
+            const auto main = (folder / "main.wav").native(), kick = (folder / "kick.wav").native(),
+                       out = (folder / "out.wav").native();
+            execl (executable.c_str(), executable.c_str(), "--main", main.c_str(), "--sidechain", kick.c_str(), "--out",
+                   out.c_str(), "--quiet", (char*)nullptr);
+            _exit (127);
+        }
+        close (pipeEnds[1]);
+        ASSERT_TRUE (test::waitUntilWritingInto (child, folder)) << "gouge-render ended before it rendered";
+
+        if (std::string (change) == "shrinks")
+            fs::resize_file (folder / "main.wav", fs::file_size (folder / "main.wav") / 2);
+        else
+        {
+            // Same size, other samples: only its time tells.
+            std::fstream stream (folder / "main.wav", std::ios::binary | std::ios::in | std::ios::out);
+            stream.seekp (1000);
+            stream.write ("\x7f\x7f", 2);
+        }
+
+        std::string errors;
+        char text[4096];
+        for (ssize_t got; (got = read (pipeEnds[0], text, sizeof (text))) > 0;)
+            errors.append (text, (size_t)got);
+        close (pipeEnds[0]);
+        int status = 0;
+        ASSERT_EQ (waitpid (child, &status, 0), child);
+        ASSERT_TRUE (WIFEXITED (status)) << errors;
+        EXPECT_EQ (WEXITSTATUS (status), exitFailure) << errors;
+        EXPECT_NE (errors.find ("changed during the render; nothing was written"), std::string::npos) << errors;
+        EXPECT_EQ (test::entriesIn (folder), before);
+
+        ASSERT_TRUE (test::writeSoundFile (folder / "main.wav", silence, 8000.0, SF_FORMAT_WAV | SF_FORMAT_PCM_16));
+    }
+    fs::remove_all (folder); // the long input is not worth keeping
+}
+
+TEST (RenderInputTruth, InputsThatAreNoRegularFileAreRefusedAtOnce)
+{
+    const auto folder = folderFor ("irregular-inputs");
+    ASSERT_TRUE (test::writeSoundFile (folder / "kick.wav", test::makeKicks (1, 4800, rate), rate,
+                                       SF_FORMAT_WAV | SF_FORMAT_PCM_16));
+    ASSERT_EQ (mkfifo ((folder / "fifo.wav").c_str(), 0644), 0); // nobody ever writes to it
+    fs::create_symlink (folder / "fifo.wav", folder / "link-to-fifo.wav");
+    fs::create_directory (folder / "folder.wav");
+    const int listening = socket (AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const auto socketPath = (folder / "socket.wav").native();
+    std::strncpy (address.sun_path, socketPath.c_str(), sizeof (address.sun_path) - 1);
+    const bool haveSocket = bind (listening, (const sockaddr*)&address, sizeof (address)) == 0;
+
+    const std::pair<fs::path, const char*> cases[] = {
+        {"/dev/zero", "main file '/dev/zero' is a device, not a regular file"},
+        {"/dev/null", "main file '/dev/null' is a device, not a regular file"},
+        {folder / "fifo.wav", "is a FIFO or pipe, not a regular file"},
+        {folder / "link-to-fifo.wav", "is a FIFO or pipe, not a regular file"},
+        {folder / "folder.wav", "is a folder, not an audio file"},
+        {haveSocket ? folder / "socket.wav" : fs::path ("/dev/zero"),
+         haveSocket ? "is a socket, not a regular file" : "is a device"},
+    };
+
+    const auto before = test::entriesIn (folder);
+    for (const auto& [input, message] : cases)
+    {
+        const auto run = test::runRendererWords (renderArguments (input, folder / "kick.wav", folder / "out.wav"));
+        EXPECT_EQ (run.exitCode, exitFailure) << input;
+        EXPECT_TRUE (run.output.contains (message)) << input << ": " << run.output;
+        EXPECT_EQ (test::entriesIn (folder), before) << input;
+
+        const auto asSidechain =
+            test::runRendererWords (renderArguments (folder / "kick.wav", input, folder / "out.wav"));
+        EXPECT_EQ (asSidechain.exitCode, exitFailure) << input;
+        EXPECT_TRUE (asSidechain.output.contains ("sidechain file '")) << input << ": " << asSidechain.output;
+    }
+    close (listening);
+}
+
+TEST (RenderInputTruth, NonFiniteMainSamplesAreReportedOnce)
+{
+    const auto folder = folderFor ("non-finite");
+    auto main = test::makeBass (2, length, rate);
+    main.setSample (1, 1000, std::numeric_limits<float>::quiet_NaN());
+    main.setSample (0, 1000, std::numeric_limits<float>::infinity());
+    main.setSample (0, 30000, -std::numeric_limits<float>::infinity());
+    ASSERT_TRUE (test::writeSoundFile (folder / "main.wav", main, rate, SF_FORMAT_WAV | SF_FORMAT_FLOAT));
+    ASSERT_TRUE (test::writeSoundFile (folder / "kick.wav", test::makeKicks (1, length, rate), rate,
+                                       SF_FORMAT_WAV | SF_FORMAT_FLOAT));
+
+    const auto run =
+        test::runRendererWords (renderArguments (folder / "main.wav", folder / "kick.wav", folder / "out.wav"));
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+    EXPECT_EQ (run.output, "gouge-render: warning: main file '" + juce::String ((folder / "main.wav").native()) +
+                               "' holds 3 samples that are not numbers (NaN or infinite), the first at 0.020833 s "
+                               "(sample 1000)\n");
+}
+} // namespace gouge::render
+#endif

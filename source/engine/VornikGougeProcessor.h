@@ -47,7 +47,7 @@ public:
     // Engine snapshot: written by the audio thread after each block, read by the editor's timer.
     std::array<std::atomic<float>, gouge::numBands> bandLevelDb;
     std::array<std::atomic<float>, gouge::numBands> bandCutDb;
-    std::atomic<bool> sidechainActive { false };
+    std::atomic<bool> sidechainActive{false};
     // The output's peak (dB, floor -100): the largest block peak since the editor last took it.
     gouge::PeakHold outputPeakDb;
 
@@ -59,10 +59,10 @@ private:
     void publishPeak (const juce::AudioBuffer<float>& mainBus, int numSamples) noexcept;
 
     gouge::BandEngine engine;
-    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> outputGain { 1.0f };
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> outputGain{1.0f};
 
     // Raw-value atomics of the parameter tree, looked up once, in the parameter table's order.
-    std::array<std::atomic<float>*, parameterCount> rawValues {};
+    std::array<std::atomic<float>*, parameterCount> rawValues{};
     std::atomic<float>* outputTrimValue = nullptr;
     std::atomic<float>* bypassValue = nullptr;
 

@@ -105,9 +105,11 @@ RunResult runRenderer (const juce::StringArray& arguments, Capture capture, bool
     command.add (GOUGE_RENDER_EXECUTABLE);
     command.addArray (arguments);
 
-    const auto run = gouge::test::runChild (
-        command, capture == Capture::standardOutput ? gouge::test::ChildOutput::standardOutput : gouge::test::ChildOutput::standardError,
-        120);
+    const auto run =
+        gouge::test::runChild (command,
+                               capture == Capture::standardOutput ? gouge::test::ChildOutput::standardOutput
+                                                                  : gouge::test::ChildOutput::standardError,
+                               120);
 
     RunResult result;
     result.output = run.output;

@@ -14,6 +14,7 @@ packages=(
     xvfb xauth
     libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev
+    clang-format  # the test command's format check (scripts/check-format.sh)
     git debian-archive-keyring # the JUCE step: our patches checked with git apply, the archive's keys
     liblilv-dev lv2-dev  # the LV2 host tests load the built bundle through lilv
     libsoxr-dev  # gouge-render resamples a sidechain at another rate through libsoxr, streamed

@@ -14,11 +14,36 @@ namespace
 {
 using FloatRange = juce::NormalisableRange<float>;
 
-std::unique_ptr<juce::AudioParameterFloat> makeFloatParameter (const juce::ParameterID& id, const char* name,
-                                                               const char* label, FloatRange range, float defaultValue)
+/** The decimals JUCE's own parameter text shows for a step size: none for whole steps, otherwise
+    as many as the step has (0.1: one). */
+int decimalPlacesFor (float interval)
 {
-    return std::make_unique<juce::AudioParameterFloat> (id, name, range, defaultValue,
-                                                        juce::AudioParameterFloatAttributes().withLabel (label));
+    if (interval <= 0.0f)
+        return 0;
+
+    int places = 0;
+    for (auto scaled = (double)interval; places < 7 && std::abs (scaled - std::round (scaled)) > 1.0e-6; ++places)
+        scaled *= 10.0;
+
+    return places;
+}
+
+std::unique_ptr<juce::AudioParameterFloat> makeFloatParameter (const juce::ParameterID& id, const char* name,
+                                                               const char* label, FloatRange range, float defaultValue,
+                                                               ParameterText text)
+{
+    auto attributes = juce::AudioParameterFloatAttributes().withLabel (label);
+
+    if (text == ParameterText::withUnit)
+        attributes = attributes.withStringFromValueFunction (
+            [places = decimalPlacesFor (range.interval), unit = juce::String (label)] (float value, int length)
+            {
+                const auto number = juce::String (value, places);
+                const auto asText = unit.isEmpty() ? number : number + " " + unit;
+                return length > 0 ? asText.substring (0, length) : asText;
+            });
+
+    return std::make_unique<juce::AudioParameterFloat> (id, name, range, defaultValue, attributes);
 }
 } // namespace
 
@@ -27,7 +52,8 @@ VornikGougeProcessor::VornikGougeProcessor()
                           .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                           .withInput ("Sidechain", juce::AudioChannelSet::stereo(), false)
                           .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
-    , parameters (*this, nullptr, "PARAMETERS", createParameterLayout())
+    , parameters (*this, nullptr, "PARAMETERS",
+                  createParameterLayout (is_clap ? ParameterText::withUnit : ParameterText::numberOnly))
 {
     for (auto& level : bandLevelDb)
         level.store (-120.0f);
@@ -42,7 +68,7 @@ VornikGougeProcessor::VornikGougeProcessor()
     bypassValue = rawValues[gouge::parameterIndex (ParameterIds::bypass)];
 }
 
-juce::AudioProcessorValueTreeState::ParameterLayout VornikGougeProcessor::createParameterLayout()
+juce::AudioProcessorValueTreeState::ParameterLayout VornikGougeProcessor::createParameterLayout (ParameterText text)
 {
     std::vector<std::unique_ptr<juce::RangedAudioParameter>> params;
 
@@ -57,7 +83,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout VornikGougeProcessor::create
             params.push_back (
                 makeFloatParameter (id, description.name, description.unit,
                                     {description.start, description.end, description.interval, description.skew},
-                                    description.defaultValue));
+                                    description.defaultValue, text));
     }
 
     return {params.begin(), params.end()};

@@ -4,20 +4,31 @@
 #include "engine/dsp/BandEngine.h"
 #include "engine/dsp/PeakHold.h"
 
+#include <clap-juce-extensions/clap-juce-extensions.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
 #include <atomic>
 
+/** How a parameter's value reads as text. CLAP has no unit field, so the CLAP's texts carry the
+    unit; the other formats show the unit beside the text themselves. */
+enum class ParameterText
+{
+    numberOnly, // "60.0"
+    withUnit    // "60.0 %"
+};
+
 /** The object the host drives: buses, parameters, the engine, the output trim and
-    the snapshot of atomics that the editor reads on its timer. */
-class VornikGougeProcessor final : public juce::AudioProcessor
+    the snapshot of atomics that the editor reads on its timer. clap_properties tells it whether
+    it was made by the CLAP wrapper (is_clap, set before the parameters are made). */
+class VornikGougeProcessor final : public juce::AudioProcessor, public clap_juce_extensions::clap_properties
 {
 public:
     VornikGougeProcessor();
     ~VornikGougeProcessor() override = default;
 
-    static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
+    static juce::AudioProcessorValueTreeState::ParameterLayout
+    createParameterLayout (ParameterText text = ParameterText::numberOnly);
 
     const juce::String getName() const override;
     void prepareToPlay (double sampleRate, int maximumBlockSize) override;

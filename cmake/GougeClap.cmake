@@ -1,6 +1,6 @@
 # The CLAP: our processor wrapped by clap-juce-extensions, from the copies in third_party/ (see
 # third_party/VENDORED.md). Its own CMakeLists adds the CLAP headers and helpers from git submodules
-# of its own; we declare the same targets here on our copies instead, so nothing is nested or patched.
+# of its own; we declare the same targets here on our copies instead, so nothing is nested.
 set (gouge_clap_root "${PROJECT_SOURCE_DIR}/third_party")
 
 if (NOT TARGET clap)
@@ -26,14 +26,50 @@ set_target_properties (clap_juce_extensions PROPERTIES
     VISIBILITY_INLINES_HIDDEN TRUE
     CXX_VISIBILITY_PRESET hidden)
 
+# The wrapper's sources with our patches (cmake/clap-patches, each saying why), in a copy in the build
+# folder: the vendored tree is never written. A new copy is made when a source or a patch changes.
+find_package (Git REQUIRED)
+file (GLOB gouge_clap_patches CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/cmake/clap-patches/*.patch")
+file (GLOB gouge_clap_wrapper_sources "${gouge_clap_extensions_dir}/src/wrapper/*")
+set (gouge_clap_patched "${CMAKE_BINARY_DIR}/clap-patched")
+set (gouge_clap_stamp_text "")
+foreach (file IN LISTS gouge_clap_wrapper_sources gouge_clap_patches)
+    set_property (DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${file}")
+    file (SHA256 "${file}" hash)
+    string (APPEND gouge_clap_stamp_text "${file} ${hash}\n")
+endforeach ()
+set (gouge_clap_stamp "${gouge_clap_patched}/.patched")
+set (gouge_clap_old_stamp_text "")
+if (EXISTS "${gouge_clap_stamp}")
+    file (READ "${gouge_clap_stamp}" gouge_clap_old_stamp_text)
+endif ()
+if (NOT gouge_clap_old_stamp_text STREQUAL gouge_clap_stamp_text)
+    file (REMOVE_RECURSE "${gouge_clap_patched}")
+    file (COPY "${gouge_clap_extensions_dir}/src/wrapper" DESTINATION "${gouge_clap_patched}/src")
+    foreach (patch IN LISTS gouge_clap_patches)
+        # The ceiling keeps git from taking the build folder for a part of our repository.
+        execute_process (COMMAND "${CMAKE_COMMAND}" -E env "GIT_CEILING_DIRECTORIES=${CMAKE_BINARY_DIR}"
+                                 "${GIT_EXECUTABLE}" apply --ignore-whitespace "${patch}"
+                         WORKING_DIRECTORY "${gouge_clap_patched}" RESULT_VARIABLE failed ERROR_VARIABLE errors)
+        if (failed)
+            message (FATAL_ERROR "CLAP wrapper patch ${patch} does not apply:\n${errors}")
+        endif ()
+    endforeach ()
+    # file (COPY) keeps the sources' times: a patch taken away would leave the build thinking the
+    # objects of the patched copy up to date.
+    file (GLOB copied_sources "${gouge_clap_patched}/src/wrapper/*")
+    file (TOUCH ${copied_sources})
+    file (WRITE "${gouge_clap_stamp}" "${gouge_clap_stamp_text}")
+endif ()
+
 # The wrapper's sources, compiled into the CLAP module itself.
 add_library (clap_juce_sources INTERFACE)
 set_property (TARGET clap_juce_sources PROPERTY CXX_STANDARD ${CMAKE_CXX_STANDARD})
 set_property (TARGET clap_juce_sources PROPERTY CLAP_JUCE_SOURCE_DIR "${gouge_clap_extensions_dir}")
 if (APPLE)
-    target_sources (clap_juce_sources INTERFACE "${gouge_clap_extensions_dir}/src/wrapper/clap-juce-mac.mm")
+    target_sources (clap_juce_sources INTERFACE "${gouge_clap_patched}/src/wrapper/clap-juce-mac.mm")
 else ()
-    target_sources (clap_juce_sources INTERFACE "${gouge_clap_extensions_dir}/src/wrapper/clap-juce-wrapper.cpp")
+    target_sources (clap_juce_sources INTERFACE "${gouge_clap_patched}/src/wrapper/clap-juce-wrapper.cpp")
 endif ()
 target_include_directories (clap_juce_sources SYSTEM INTERFACE "${gouge_clap_extensions_dir}/include")
 

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <set>
 
 namespace gouge::claptest
@@ -126,6 +127,28 @@ TEST (ClapParameters, AreTheTenInOrderWithTheirOwnRangesAndDefaults)
     EXPECT_EQ (ids.size(), parameters.size()) << "two parameters share a CLAP id";
 }
 
+// A host that asks for an id the plug-in never listed (a stale automation lane) gets a refusal.
+TEST (ClapParameters, UnknownIdsAreRefused)
+{
+    ClapInstance plugin (getBundle(), pluginId);
+    ASSERT_NE (plugin.get(), nullptr);
+    const auto* params = plugin.extension<clap_plugin_params> (CLAP_EXT_PARAMS);
+    clap_id unknown = 12345;
+    for (const auto& info : plugin.parameters())
+        ASSERT_NE (info.id, unknown);
+
+    // The wrapper's checks (clap-helpers) refuse it before the wrapper looks the id up, and say so.
+    plugin.misbehavingOnPurpose = true;
+    double value = -1.0;
+    char text[64] = {};
+    EXPECT_FALSE (params->get_value (plugin.get(), unknown, &value));
+    EXPECT_FALSE (params->value_to_text (plugin.get(), unknown, 0.5, text, sizeof text));
+    EXPECT_FALSE (params->text_to_value (plugin.get(), unknown, "1.0", &value));
+    EXPECT_EQ (plugin.misbehaviourReports, 3);
+    plugin.misbehavingOnPurpose = false;
+    EXPECT_EQ (plugin.parameters().size(), parameterTable.size()) << "the question added a parameter";
+}
+
 //==============================================================================
 struct TextCase
 {
@@ -173,6 +196,21 @@ INSTANTIATE_TEST_SUITE_P (EveryParameter, ClapParameterTexts, ::testing::ValuesI
                           [] (const auto& paramInfo) {
                               return std::string (paramInfo.param.parameterId) + "_" + std::to_string (paramInfo.index);
                           });
+
+// A host with a small text buffer gets the text's start, terminated inside the buffer.
+TEST (ClapParameterTexts, ATextFillingTheBufferEndsInIt)
+{
+    ClapInstance plugin (getBundle(), pluginId);
+    ASSERT_NE (plugin.get(), nullptr);
+    const auto* params = plugin.extension<clap_plugin_params> (CLAP_EXT_PARAMS);
+    const auto release = clapIdOf (plugin, ParameterIds::release);
+
+    char text[16];
+    std::fill (std::begin (text), std::end (text), 'X');
+    ASSERT_TRUE (params->value_to_text (plugin.get(), release, 150.0, text, 5));
+    EXPECT_EQ (std::string (text, strnlen (text, 5)), "150 ");
+    EXPECT_EQ (text[5], 'X') << "wrote past the buffer";
+}
 
 TEST (ClapParameterTexts, EveryValueAHostShowsReadsBackAsItself)
 {

@@ -99,13 +99,17 @@ const clap_host_thread_check threadCheck{[] (const clap_host_t*)
                                          { return std::this_thread::get_id() == mainThread && ! inProcess; },
                                          [] (const clap_host_t*) { return inProcess; }};
 
-const clap_host_log hostLog{[] (const clap_host_t*, clap_log_severity severity, const char* message)
-                            {
-                                std::cerr << "plug-in log (" << severity << "): " << message << '\n';
-                                // The plug-in says the host broke a rule, or it broke one itself.
-                                EXPECT_NE (severity, CLAP_LOG_HOST_MISBEHAVING) << message;
-                                EXPECT_NE (severity, CLAP_LOG_PLUGIN_MISBEHAVING) << message;
-                            }};
+const clap_host_log hostLog{
+    [] (const clap_host_t* host, clap_log_severity severity, const char* message)
+    {
+        std::cerr << "plug-in log (" << severity << "): " << message << '\n';
+        // The plug-in says the host broke a rule, or it broke one itself.
+        auto& instance = *static_cast<ClapInstance*> (host->host_data);
+        if (severity == CLAP_LOG_HOST_MISBEHAVING && instance.misbehavingOnPurpose)
+            ++instance.misbehaviourReports;
+        else
+            EXPECT_TRUE (severity != CLAP_LOG_HOST_MISBEHAVING && severity != CLAP_LOG_PLUGIN_MISBEHAVING) << message;
+    }};
 
 const clap_host_state hostState{[] (const clap_host_t*) {}};
 const clap_host_latency hostLatency{[] (const clap_host_t*) {}};

@@ -119,6 +119,11 @@ public:
     // What the plug-in asked of the host.
     int restartRequests = 0, callbackRequests = 0, flushRequests = 0, rescanRequests = 0;
 
+    /** While set, the plug-in's "host misbehaving" logs are counted, not failures: a test that breaks
+        a rule on purpose. */
+    bool misbehavingOnPurpose = false;
+    int misbehaviourReports = 0;
+
 private:
     static const void* getHostExtension (const clap_host*, const char* id);
     static ClapInstance& of (const clap_host* host) { return *static_cast<ClapInstance*> (host->host_data); }

@@ -87,7 +87,8 @@ int main (int argc, char** argv)
 {
     const juce::ScopedJuceInitialiser_GUI juce;
     const auto baseline = realState();
-    benchmark::RegisterBenchmark ("restore/real state", restoreState, baseline, baseline)->Unit (benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark ("restore/real state", restoreState, baseline, baseline)
+        ->Unit (benchmark::kMicrosecond);
 
     for (const auto& input : hostileInputs())
     {

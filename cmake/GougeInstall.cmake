@@ -3,6 +3,7 @@
 # The places can be changed:
 #   cmake --install build --prefix ~/.local                      (renderer into ~/.local/bin)
 #   -DGOUGE_VST3_INSTALL_DIR=... -DGOUGE_LV2_INSTALL_DIR=...     (bundle folders, at configure time)
+#   -DGOUGE_CLAP_INSTALL_DIR=...
 #   -DGOUGE_VST3_PRESET_INSTALL_DIR=...                          (VST3 preset folder, at configure time)
 # Each install writes build/install_manifest.txt; scripts/uninstall.sh removes what it lists.
 include (GNUInstallDirs)
@@ -10,14 +11,17 @@ include (GNUInstallDirs)
 # VST3 preset files go to the user's preset folder that VST3 hosts read (the SDK's preset locations).
 if (WIN32)
     set (gouge_default_vst3_dir "$ENV{CommonProgramFiles}/VST3")
+    set (gouge_default_clap_dir "$ENV{CommonProgramFiles}/CLAP")
     set (gouge_default_vst3_preset_dir "$ENV{USERPROFILE}/Documents/VST3 Presets")
 elseif (APPLE)
     set (gouge_default_vst3_dir "$ENV{HOME}/Library/Audio/Plug-Ins/VST3")
     set (gouge_default_au_dir "$ENV{HOME}/Library/Audio/Plug-Ins/Components")
+    set (gouge_default_clap_dir "$ENV{HOME}/Library/Audio/Plug-Ins/CLAP")
     set (gouge_default_vst3_preset_dir "$ENV{HOME}/Library/Audio/Presets")
 else ()
     set (gouge_default_vst3_dir "$ENV{HOME}/.vst3")
     set (gouge_default_lv2_dir "$ENV{HOME}/.lv2")
+    set (gouge_default_clap_dir "$ENV{HOME}/.clap")
     set (gouge_default_vst3_preset_dir "$ENV{HOME}/.vst3/presets")
 endif ()
 
@@ -44,6 +48,15 @@ if (TARGET VornikGouge_LV2)
              DESTINATION "${GOUGE_LV2_INSTALL_DIR}" COMPONENT plugins USE_SOURCE_PERMISSIONS)
 endif ()
 
+# The CLAP is one file on Linux and Windows, a bundle folder on macOS.
+set (GOUGE_CLAP_INSTALL_DIR "${gouge_default_clap_dir}" CACHE PATH "Folder the CLAP is installed into")
+if (APPLE)
+    install (DIRECTORY "$<TARGET_BUNDLE_DIR:VornikGouge_CLAP>" DESTINATION "${GOUGE_CLAP_INSTALL_DIR}"
+             COMPONENT plugins USE_SOURCE_PERMISSIONS)
+else ()
+    install (FILES "$<TARGET_FILE:VornikGouge_CLAP>" DESTINATION "${GOUGE_CLAP_INSTALL_DIR}" COMPONENT plugins)
+endif ()
+
 if (TARGET VornikGouge_AU)
     set (GOUGE_AU_INSTALL_DIR "${gouge_default_au_dir}" CACHE PATH "Folder the AU component is installed into")
     install (DIRECTORY "$<GENEX_EVAL:$<TARGET_PROPERTY:VornikGouge_AU,JUCE_PLUGIN_ARTEFACT_FILE>>"
@@ -52,7 +65,7 @@ endif ()
 
 # The destinations of the components plugins and renderer, for the record of the folders an install
 # makes (cmake/GougeInstallFolders.cmake); the renderer's prefix is the install's own.
-set (gouge_plugins_destinations "${GOUGE_VST3_INSTALL_DIR}" "${GOUGE_VST3_PRESET_INSTALL_DIR}")
+set (gouge_plugins_destinations "${GOUGE_VST3_INSTALL_DIR}" "${GOUGE_VST3_PRESET_INSTALL_DIR}" "${GOUGE_CLAP_INSTALL_DIR}")
 foreach (destination GOUGE_LV2_INSTALL_DIR GOUGE_AU_INSTALL_DIR)
     if (DEFINED ${destination})
         list (APPEND gouge_plugins_destinations "${${destination}}")
@@ -68,7 +81,7 @@ file (WRITE "${CMAKE_BINARY_DIR}/install-destinations-renderer.cmake"
 # bootstrap.run_command_builds_what_it_installs fails when an install rule of those components takes
 # a file of the build folder that this target does not make.
 add_custom_target (gouge_run)
-add_dependencies (gouge_run VornikGouge_VST3 VornikGouge_VST3_Presets gouge_render)
+add_dependencies (gouge_run VornikGouge_VST3 VornikGouge_VST3_Presets VornikGouge_CLAP gouge_render)
 foreach (format LV2 AU Standalone)
     if (TARGET VornikGouge_${format})
         add_dependencies (gouge_run VornikGouge_${format})

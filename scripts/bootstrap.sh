@@ -54,6 +54,7 @@ test_packages=(
     libclang-rt-14-dev
     liblilv-dev  # the LV2 host tests load the built bundle through lilv
     lv2-dev
+    clang-format  # the test command's format check (scripts/check-format.sh)
     ardour  # Ardour 7 for the Ardour bounce test: headless ardour7-lua and its VST3 scanner
     qemu-user  # the engine and the VST3 run as CPUs without AVX and without AVX-512 (tests/isa)
     shellcheck  # the release workflow's bash steps are checked (tests/workflow)

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The one run command: sets up the machine if needed, builds the plug-in, its VST3 presets
 # and the renderer in Release (the target gouge_run, cmake/GougeInstall.cmake), installs the
-# VST3 and LV2 bundles into the user's plug-in folders (~/.vst3, ~/.lv2), the VST3 presets
+# VST3 and LV2 bundles and the CLAP into the user's plug-in folders (~/.vst3, ~/.lv2, ~/.clap), the VST3 presets
 # into ~/.vst3/presets and gouge-render into ~/.local/bin, then runs the demo into build/demo.
 # scripts/uninstall.sh removes what this installed.
 set -euo pipefail
@@ -22,7 +22,7 @@ cmake --install "$build" --component renderer --prefix "$prefix"
 "$prefix/bin/gouge-render" --demo "$demo" --force
 
 echo
-echo "Installed: $(grep -h -o -E '^.*/[^/]+\.(vst3|lv2)/' "$build"/install_manifest_plugins.txt | sort -u | sed 's#/$##' | paste -sd ',' | sed 's/,/, /g')"
+echo "Installed: $(grep -h -o -E '^.*/[^/]+\.(vst3|lv2|clap)(/|$)' "$build"/install_manifest_plugins.txt | sort -u | sed 's#/$##' | paste -sd ',' | sed 's/,/, /g')"
 echo "Presets:   $(grep -h -E '\.vstpreset$' "$build"/install_manifest_plugins.txt | xargs -d '\n' -n 1 dirname | sort -u | paste -sd ',' | sed 's/,/, /g') (VST3)"
 echo "Renderer:  $prefix/bin/gouge-render (gouge-render --help)"
 # A folder added to PATH by the login profile only once it exists is not on this shell's PATH yet.

@@ -10,9 +10,9 @@ shopt -s nullglob
 manifests=("$build"/install_manifest*.txt)
 [ ${#manifests[@]} -gt 0 ] || { echo "uninstall: no install manifest in $build; nothing to remove" >&2; exit 1; }
 
-# A bundle is a folder named <name>.vst3 (.lv2, .component); ~/.vst3 itself, which also holds the
-# VST3 presets and other makers' plug-ins, is none.
-bundles=$(grep -h -o -E '^.*/[^/]+\.(vst3|lv2|component)/' "${manifests[@]}" | sort -u || true)
+# A bundle is a folder named <name>.vst3 (.lv2, .component, and .clap on macOS); ~/.vst3 itself,
+# which also holds the VST3 presets and other makers' plug-ins, is none.
+bundles=$(grep -h -o -E '^.*/[^/]+\.(vst3|lv2|component|clap)/' "${manifests[@]}" | sort -u || true)
 # CMake writes the last line of a manifest without a newline.
 for manifest in "${manifests[@]}"; do
     while IFS= read -r file || [ -n "$file" ]; do
@@ -22,7 +22,7 @@ done
 while IFS= read -r bundle; do
     [ -n "$bundle" ] && rm -rf -- "${bundle%/}" && echo "Removed ${bundle%/}"
 done <<< "$bundles"
-grep -h -v -E '/[^/]+\.(vst3|lv2|component)/' "${manifests[@]}" | sed 's/^/Removed /' || true
+grep -h -v -E '/[^/]+\.(vst3|lv2|component|clap)/' "${manifests[@]}" | sed 's/^/Removed /' || true
 rm -f -- "${manifests[@]}"
 
 # The deepest first, so that a folder emptied by removing the one inside it goes too.

@@ -2,7 +2,6 @@
 
 #include "engine/dsp/DspConstants.h"
 
-#include <charconv>
 #include <cmath>
 
 namespace SpectrumDisplayText
@@ -16,16 +15,8 @@ constexpr float levelFloorDb = gouge::levelFloorDb;
 
 juce::String formatOneDecimal (float value)
 {
-    // Fixed notation with one decimal, correctly rounded from the double, as the stream JUCE uses
-    // writes it in the classic locale; no number this display shows comes near the buffer's size.
-    char digits[64];
-    const auto result = std::to_chars (std::begin (digits), std::end (digits), static_cast<double> (value),
-                                       std::chars_format::fixed, 1);
-
-    if (result.ec != std::errc())
-        return juce::String (value, 1);
-
-    return juce::String (digits, static_cast<size_t> (result.ptr - digits));
+    // JUCE writes it through a stream in the classic locale, whatever locale the host set.
+    return juce::String (value, 1);
 }
 
 juce::String formatFrequency (float hz)

@@ -7,8 +7,7 @@
 /** The texts that the spectrum display builds while painting, kept apart so that they can be checked directly. */
 namespace SpectrumDisplayText
 {
-/** A number with one decimal, as juce::String (value, 1) writes it, without building a stream:
-    the headline is formatted on every refresh. */
+/** A number with one decimal, as juce::String (value, 1) writes it ("-3.5", "12.0"). */
 juce::String formatOneDecimal (float value);
 
 /** A frequency as the display writes it: "25 Hz", "922 Hz", "1.1 kHz", "18.0 kHz". */

@@ -178,14 +178,14 @@ VornikGougeEditor::~VornikGougeEditor()
 std::array<VornikGougeEditor::KnobCell, 8> VornikGougeEditor::knobCells() noexcept
 {
     namespace id = ParameterIds;
-    return { { { amountKnob, id::amount, 0, 0 },
-               { scGainKnob, id::scGain, 0, 1 },
-               { mixKnob, id::mix, 0, 2 },
-               { attackKnob, id::attack, 1, 0 },
-               { releaseKnob, id::release, 1, 1 },
-               { smoothKnob, id::smooth, 1, 2 },
-               { lowFreqKnob, id::lowFreq, 2, 0 },
-               { highFreqKnob, id::highFreq, 2, 1 } } };
+    return {{{amountKnob, id::amount, 0, 0},
+             {scGainKnob, id::scGain, 0, 1},
+             {mixKnob, id::mix, 0, 2},
+             {attackKnob, id::attack, 1, 0},
+             {releaseKnob, id::release, 1, 1},
+             {smoothKnob, id::smooth, 1, 2},
+             {lowFreqKnob, id::lowFreq, 2, 0},
+             {highFreqKnob, id::highFreq, 2, 1}}};
 }
 
 void VornikGougeEditor::setupKnob (Knob& knob, const char* parameterId, const juce::String& captionText)

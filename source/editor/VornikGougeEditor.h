@@ -1,10 +1,10 @@
 #pragma once
 
-#include "editor/TitleImages.h"
-#include "editor/VornikTooltips.h"
 #include "display/GougeSpectrumDisplay.h"
 #include "display/VornikLadderMeter.h"
 #include "display/VornikVuArc.h"
+#include "editor/TitleImages.h"
+#include "editor/VornikTooltips.h"
 #include "style/VornikLookAndFeel.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>

@@ -38,7 +38,8 @@ struct ParameterDescription
     const char* renderMeaning;  // what the option sets, in gouge-render's --help
 };
 
-// clang-format off: one parameter a block, every field named
+// One parameter a block, every field named (clang-format 14 takes no reason after "off").
+// clang-format off
 /** The parameters in creation order, which is also the order hosts list them in. */
 inline constexpr std::array<ParameterDescription, 10> parameterTable { {
     { .id = ParameterIds::amount, .name = "Amount", .unit = "%",

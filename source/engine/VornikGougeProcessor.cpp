@@ -1,9 +1,9 @@
 #include "engine/VornikGougeProcessor.h"
 
+#include "editor/VornikGougeEditor.h"
 #include "engine/ParameterIds.h"
 #include "engine/ParameterTable.h"
 #include "engine/StateTextGuard.h"
-#include "editor/VornikGougeEditor.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,11 +14,36 @@ namespace
 {
 using FloatRange = juce::NormalisableRange<float>;
 
-std::unique_ptr<juce::AudioParameterFloat> makeFloatParameter (const juce::ParameterID& id, const char* name,
-                                                               const char* label, FloatRange range, float defaultValue)
+/** The decimals JUCE's own parameter text shows for a step size: none for whole steps, otherwise
+    as many as the step has (0.1: one). */
+int decimalPlacesFor (float interval)
 {
-    return std::make_unique<juce::AudioParameterFloat> (id, name, range, defaultValue,
-                                                        juce::AudioParameterFloatAttributes().withLabel (label));
+    if (interval <= 0.0f)
+        return 0;
+
+    int places = 0;
+    for (auto scaled = (double)interval; places < 7 && std::abs (scaled - std::round (scaled)) > 1.0e-6; ++places)
+        scaled *= 10.0;
+
+    return places;
+}
+
+std::unique_ptr<juce::AudioParameterFloat> makeFloatParameter (const juce::ParameterID& id, const char* name,
+                                                               const char* label, FloatRange range, float defaultValue,
+                                                               ParameterText text)
+{
+    auto attributes = juce::AudioParameterFloatAttributes().withLabel (label);
+
+    if (text == ParameterText::withUnit)
+        attributes = attributes.withStringFromValueFunction (
+            [places = decimalPlacesFor (range.interval), unit = juce::String (label)] (float value, int length)
+            {
+                const auto number = juce::String (value, places);
+                const auto asText = unit.isEmpty() ? number : number + " " + unit;
+                return length > 0 ? asText.substring (0, length) : asText;
+            });
+
+    return std::make_unique<juce::AudioParameterFloat> (id, name, range, defaultValue, attributes);
 }
 } // namespace
 
@@ -26,8 +51,9 @@ VornikGougeProcessor::VornikGougeProcessor()
     : AudioProcessor (BusesProperties()
                           .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                           .withInput ("Sidechain", juce::AudioChannelSet::stereo(), false)
-                          .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      parameters (*this, nullptr, "PARAMETERS", createParameterLayout())
+                          .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
+    , parameters (*this, nullptr, "PARAMETERS",
+                  createParameterLayout (is_clap ? ParameterText::withUnit : ParameterText::numberOnly))
 {
     for (auto& level : bandLevelDb)
         level.store (-120.0f);
@@ -42,23 +68,25 @@ VornikGougeProcessor::VornikGougeProcessor()
     bypassValue = rawValues[gouge::parameterIndex (ParameterIds::bypass)];
 }
 
-juce::AudioProcessorValueTreeState::ParameterLayout VornikGougeProcessor::createParameterLayout()
+juce::AudioProcessorValueTreeState::ParameterLayout VornikGougeProcessor::createParameterLayout (ParameterText text)
 {
     std::vector<std::unique_ptr<juce::RangedAudioParameter>> params;
 
     for (const auto& description : gouge::parameterTable)
     {
-        const juce::ParameterID id { description.id, ParameterIds::versionHint };
+        const juce::ParameterID id{description.id, ParameterIds::versionHint};
 
         if (description.isSwitch)
-            params.push_back (std::make_unique<juce::AudioParameterBool> (id, description.name, description.defaultValue > 0.5f));
+            params.push_back (
+                std::make_unique<juce::AudioParameterBool> (id, description.name, description.defaultValue > 0.5f));
         else
-            params.push_back (makeFloatParameter (
-                id, description.name, description.unit,
-                { description.start, description.end, description.interval, description.skew }, description.defaultValue));
+            params.push_back (
+                makeFloatParameter (id, description.name, description.unit,
+                                    {description.start, description.end, description.interval, description.skew},
+                                    description.defaultValue, text));
     }
 
-    return { params.begin(), params.end() };
+    return {params.begin(), params.end()};
 }
 
 const juce::String VornikGougeProcessor::getName() const { return "Vornik Gouge"; }
@@ -69,7 +97,7 @@ void VornikGougeProcessor::prepareToPlay (double sampleRate, int)
     outputGain.reset (sampleRate, 0.02);
     outputGain.setCurrentAndTargetValue (trimGainFor (outputTrimValue->load()));
     // Long enough for an editor that looks every 33 ms, even a late one.
-    outputPeakDb.setHoldLength ((int) (sampleRate * peakHoldSeconds));
+    outputPeakDb.setHoldLength ((int)(sampleRate * peakHoldSeconds));
 }
 
 void VornikGougeProcessor::releaseResources() {}
@@ -98,9 +126,8 @@ void VornikGougeProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     const auto inputBusFits = [this, &buffer] (int busIndex)
     {
         const auto* bus = getBus (true, busIndex);
-        return bus != nullptr
-               && getChannelIndexInProcessBlockBuffer (true, busIndex, 0) + bus->getNumberOfChannels()
-                      <= buffer.getNumChannels();
+        return bus != nullptr && getChannelIndexInProcessBlockBuffer (true, busIndex, 0) + bus->getNumberOfChannels() <=
+                                     buffer.getNumChannels();
     };
 
     if (! inputBusFits (0))
@@ -159,8 +186,8 @@ void VornikGougeProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     const float* cuts = engine.getCutDb();
     for (int band = 0; band < gouge::numBands; ++band)
     {
-        bandLevelDb[(size_t) band].store (levels[band]);
-        bandCutDb[(size_t) band].store (cuts[band]);
+        bandLevelDb[(size_t)band].store (levels[band]);
+        bandCutDb[(size_t)band].store (cuts[band]);
     }
 
     publishPeak (mainBus, numSamples);
@@ -214,8 +241,9 @@ void VornikGougeProcessor::setStateInformation (const void* data, int sizeInByte
     {
         const auto& id = dynamic_cast<const juce::RangedAudioParameter&> (*parameter).getParameterID();
         if (! newState.getChildWithProperty ("id", id).isValid())
-            newState.appendChild (juce::ValueTree ("PARAM", { { "id", id }, { "value", parameters.getRawParameterValue (id)->load() } }),
-                                  nullptr);
+            newState.appendChild (
+                juce::ValueTree ("PARAM", {{"id", id}, {"value", parameters.getRawParameterValue (id)->load()}}),
+                nullptr);
     }
 
     parameters.replaceState (newState);
@@ -237,7 +265,4 @@ bool VornikGougeProcessor::isBusesLayoutSupported (const BusesLayout& layouts) c
     return true;
 }
 
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
-{
-    return new VornikGougeProcessor();
-}
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter() { return new VornikGougeProcessor(); }

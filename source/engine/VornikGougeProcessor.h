@@ -4,20 +4,31 @@
 #include "engine/dsp/BandEngine.h"
 #include "engine/dsp/PeakHold.h"
 
+#include <clap-juce-extensions/clap-juce-extensions.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
 #include <atomic>
 
+/** How a parameter's value reads as text. CLAP has no unit field, so the CLAP's texts carry the
+    unit; the other formats show the unit beside the text themselves. */
+enum class ParameterText
+{
+    numberOnly, // "60.0"
+    withUnit    // "60.0 %"
+};
+
 /** The object the host drives: buses, parameters, the engine, the output trim and
-    the snapshot of atomics that the editor reads on its timer. */
-class VornikGougeProcessor final : public juce::AudioProcessor
+    the snapshot of atomics that the editor reads on its timer. clap_properties tells it whether
+    it was made by the CLAP wrapper (is_clap, set before the parameters are made). */
+class VornikGougeProcessor final : public juce::AudioProcessor, public clap_juce_extensions::clap_properties
 {
 public:
     VornikGougeProcessor();
     ~VornikGougeProcessor() override = default;
 
-    static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
+    static juce::AudioProcessorValueTreeState::ParameterLayout
+    createParameterLayout (ParameterText text = ParameterText::numberOnly);
 
     const juce::String getName() const override;
     void prepareToPlay (double sampleRate, int maximumBlockSize) override;
@@ -47,7 +58,7 @@ public:
     // Engine snapshot: written by the audio thread after each block, read by the editor's timer.
     std::array<std::atomic<float>, gouge::numBands> bandLevelDb;
     std::array<std::atomic<float>, gouge::numBands> bandCutDb;
-    std::atomic<bool> sidechainActive { false };
+    std::atomic<bool> sidechainActive{false};
     // The output's peak (dB, floor -100): the largest block peak since the editor last took it.
     gouge::PeakHold outputPeakDb;
 
@@ -59,10 +70,10 @@ private:
     void publishPeak (const juce::AudioBuffer<float>& mainBus, int numSamples) noexcept;
 
     gouge::BandEngine engine;
-    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> outputGain { 1.0f };
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> outputGain{1.0f};
 
     // Raw-value atomics of the parameter tree, looked up once, in the parameter table's order.
-    std::array<std::atomic<float>*, parameterCount> rawValues {};
+    std::array<std::atomic<float>*, parameterCount> rawValues{};
     std::atomic<float>* outputTrimValue = nullptr;
     std::atomic<float>* bypassValue = nullptr;
 

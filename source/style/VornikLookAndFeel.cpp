@@ -8,7 +8,7 @@ namespace
 {
 juce::Span<const std::byte> resourceBytes (const char* data, int size)
 {
-    return { reinterpret_cast<const std::byte*> (data), static_cast<size_t> (size) };
+    return {reinterpret_cast<const std::byte*> (data), static_cast<size_t> (size)};
 }
 
 juce::Typeface::Ptr makeTypeface (juce::Span<const std::byte> fontFile)
@@ -34,7 +34,7 @@ juce::Font makeFont (const juce::Typeface::Ptr& typeface, float height)
 /** The point at an angle (radians clockwise from 12 o'clock) and a radius around a centre. */
 juce::Point<float> pointOnCircle (juce::Point<float> centre, float radius, float angle)
 {
-    return { centre.x + radius * std::sin (angle), centre.y - radius * std::cos (angle) };
+    return {centre.x + radius * std::sin (angle), centre.y - radius * std::cos (angle)};
 }
 
 juce::TextLayout layoutTooltip (const juce::String& text, juce::Colour colour)
@@ -49,7 +49,10 @@ juce::TextLayout layoutTooltip (const juce::String& text, juce::Colour colour)
 }
 } // namespace
 
-VornikLookAndFeel::VornikLookAndFeel (const AccentColours& accents) : VornikLookAndFeel (accents, embeddedFonts()) {}
+VornikLookAndFeel::VornikLookAndFeel (const AccentColours& accents)
+    : VornikLookAndFeel (accents, embeddedFonts())
+{
+}
 
 VornikLookAndFeel::VornikLookAndFeel (const AccentColours& accents, const FontData& fonts)
 {
@@ -80,9 +83,9 @@ VornikLookAndFeel::~VornikLookAndFeel() = default;
 
 VornikLookAndFeel::FontData VornikLookAndFeel::embeddedFonts()
 {
-    return { resourceBytes (BinaryData::ChakraPetchRegular_ttf, BinaryData::ChakraPetchRegular_ttfSize),
-             resourceBytes (BinaryData::ChakraPetchBold_ttf, BinaryData::ChakraPetchBold_ttfSize),
-             resourceBytes (BinaryData::VT323Regular_ttf, BinaryData::VT323Regular_ttfSize) };
+    return {resourceBytes (BinaryData::ChakraPetchRegular_ttf, BinaryData::ChakraPetchRegular_ttfSize),
+            resourceBytes (BinaryData::ChakraPetchBold_ttf, BinaryData::ChakraPetchBold_ttfSize),
+            resourceBytes (BinaryData::VT323Regular_ttf, BinaryData::VT323Regular_ttfSize)};
 }
 
 juce::Font VornikLookAndFeel::getMonoFont (float height) const { return makeFont (monoTypeface, height); }
@@ -124,7 +127,7 @@ void VornikLookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButton&
     {
         // The REC light pulses with a period of 2 pi / 0.003 ms; it moves as often as the button repaints.
         const auto nowMs = juce::Time::getMillisecondCounterHiRes();
-        g.setColour (Palette::alert.withAlpha ((float) (0.55 + 0.45 * std::sin (0.003 * nowMs))));
+        g.setColour (Palette::alert.withAlpha ((float)(0.55 + 0.45 * std::sin (0.003 * nowMs))));
     }
 
     g.fillEllipse (light);
@@ -139,16 +142,16 @@ void VornikLookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButton&
 void VornikLookAndFeel::drawComboBox (juce::Graphics& g, int width, int height, bool, int, int, int, int,
                                       juce::ComboBox& box)
 {
-    const juce::Rectangle<float> area (0.0f, 0.0f, (float) width, (float) height);
+    const juce::Rectangle<float> area (0.0f, 0.0f, (float)width, (float)height);
 
     g.setColour (Palette::panel);
     g.fillRect (area);
     g.setColour (box.isMouseOver (false) ? Palette::accentMid : Palette::textDim);
     g.drawRect (area, 1.0f);
 
-    const auto arrowSlot = juce::jmin ((float) width, 18.0f);
-    const auto arrowX = (float) width - arrowSlot + arrowSlot / 2.0f;
-    const auto arrowY = (float) height / 2.0f;
+    const auto arrowSlot = juce::jmin ((float)width, 18.0f);
+    const auto arrowX = (float)width - arrowSlot + arrowSlot / 2.0f;
+    const auto arrowY = (float)height / 2.0f;
 
     juce::Path arrow;
     arrow.addTriangle (arrowX - 4.0f, arrowY - 3.0f, arrowX + 4.0f, arrowY - 3.0f, arrowX, arrowY + 4.0f);
@@ -162,10 +165,10 @@ void VornikLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int y, int w
     static constexpr float grooveWidth = 6.0f;
     static constexpr float capHeight = 11.0f;
 
-    const auto left = (float) x;
-    const auto top = (float) y;
-    const auto areaWidth = (float) width;
-    const auto areaHeight = (float) height;
+    const auto left = (float)x;
+    const auto top = (float)y;
+    const auto areaWidth = (float)width;
+    const auto areaHeight = (float)height;
     const auto bottom = top + areaHeight;
     const auto grooveX = left + (areaWidth - grooveWidth) / 2.0f;
 
@@ -176,12 +179,13 @@ void VornikLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int y, int w
     g.drawRect (groove, 1.0f);
 
     const auto litTop = juce::jlimit (top, bottom, sliderPos);
-    g.setGradientFill (juce::ColourGradient (Palette::accentDeep, grooveX, bottom, Palette::accent, grooveX, top, false));
+    g.setGradientFill (
+        juce::ColourGradient (Palette::accentDeep, grooveX, bottom, Palette::accent, grooveX, top, false));
     g.fillRect (juce::Rectangle<float> (grooveX, litTop, grooveWidth, bottom - litTop));
 
     if (slider.getMinimum() < 0.0 && slider.getMaximum() > 0.0)
     {
-        const auto zeroY = bottom - (float) slider.valueToProportionOfLength (0.0) * areaHeight;
+        const auto zeroY = bottom - (float)slider.valueToProportionOfLength (0.0) * areaHeight;
         g.setColour (Palette::textDim.withAlpha (0.8f));
         g.drawLine (left, zeroY, left + areaWidth, zeroY, 1.0f);
     }
@@ -190,7 +194,7 @@ void VornikLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int y, int w
     juce::Path cap;
     cap.addRoundedRectangle (left, capTop, areaWidth, capHeight, 2.0f);
 
-    juce::DropShadow (juce::Colours::black.withAlpha (0.55f), 5, { 0, 2 }).drawForPath (g, cap);
+    juce::DropShadow (juce::Colours::black.withAlpha (0.55f), 5, {0, 2}).drawForPath (g, cap);
 
     const auto capBottomColour = slider.isMouseOverOrDragging (false) ? Palette::accentMid : juce::Colour (0xff5a6280);
     juce::ColourGradient capFill (juce::Colours::white, left, capTop, capBottomColour, left, capTop + capHeight, false);
@@ -211,10 +215,10 @@ void VornikLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int w
                                           float sliderPosProportional, float rotaryStartAngle, float rotaryEndAngle,
                                           juce::Slider&)
 {
-    const auto innerWidth = juce::jmax ((float) width - 6.0f, 0.0f);
-    const auto innerHeight = juce::jmax ((float) height - 6.0f, 0.0f);
+    const auto innerWidth = juce::jmax ((float)width - 6.0f, 0.0f);
+    const auto innerHeight = juce::jmax ((float)height - 6.0f, 0.0f);
     const auto radius = juce::jmin (innerWidth, innerHeight) / 2.0f;
-    const juce::Point<float> centre ((float) x + 3.0f + innerWidth / 2.0f, (float) y + 3.0f + innerHeight / 2.0f);
+    const juce::Point<float> centre ((float)x + 3.0f + innerWidth / 2.0f, (float)y + 3.0f + innerHeight / 2.0f);
     const auto sweep = rotaryEndAngle - rotaryStartAngle;
     const auto valueAngle = rotaryStartAngle + sliderPosProportional * sweep;
 
@@ -222,7 +226,7 @@ void VornikLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int w
 
     for (int tick = 0; tick <= 20; ++tick)
     {
-        const auto angle = rotaryStartAngle + ((float) tick / 20.0f) * sweep;
+        const auto angle = rotaryStartAngle + ((float)tick / 20.0f) * sweep;
         g.drawLine (juce::Line<float> (pointOnCircle (centre, 0.86f * radius, angle),
                                        pointOnCircle (centre, 0.98f * radius, angle)),
                     1.0f);
@@ -240,7 +244,7 @@ void VornikLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int w
     juce::Path body;
     body.addEllipse (bodyX, bodyY, bodyDiameter, bodyDiameter);
 
-    juce::DropShadow (juce::Colours::black.withAlpha (0.6f), 8, { 0, 3 }).drawForPath (g, body);
+    juce::DropShadow (juce::Colours::black.withAlpha (0.6f), 8, {0, 3}).drawForPath (g, body);
 
     g.setGradientFill (juce::ColourGradient (juce::Colour (0xff454b60), bodyX, bodyY, juce::Colour (0xff1a1c26),
                                              bodyX + bodyDiameter, bodyY + bodyDiameter, false));
@@ -267,22 +271,22 @@ juce::Rectangle<int> VornikLookAndFeel::getTooltipBounds (const juce::String& ti
                                                           juce::Rectangle<int> parentArea)
 {
     const auto layout = layoutTooltip (tipText, Palette::text);
-    const auto width = (int) std::ceil (layout.getWidth()) + 20;
-    const auto height = (int) std::ceil (layout.getHeight()) + 14;
+    const auto width = (int)std::ceil (layout.getWidth()) + 20;
+    const auto height = (int)std::ceil (layout.getHeight()) + 14;
 
     // Left of the mouse in the parent's right half, above it in the lower half (strictly past the centre).
-    const auto x = screenPos.x > parentArea.getX() + parentArea.getWidth() / 2 ? screenPos.x - width - 12
-                                                                                : screenPos.x + 24;
-    const auto y = screenPos.y > parentArea.getY() + parentArea.getHeight() / 2 ? screenPos.y - height - 6
-                                                                                 : screenPos.y + 8;
+    const auto x =
+        screenPos.x > parentArea.getX() + parentArea.getWidth() / 2 ? screenPos.x - width - 12 : screenPos.x + 24;
+    const auto y =
+        screenPos.y > parentArea.getY() + parentArea.getHeight() / 2 ? screenPos.y - height - 6 : screenPos.y + 8;
 
     return juce::Rectangle<int> (x, y, width, height).constrainedWithin (parentArea);
 }
 
 void VornikLookAndFeel::drawTooltip (juce::Graphics& g, const juce::String& text, int width, int height)
 {
-    const auto w = (float) width;
-    const auto h = (float) height;
+    const auto w = (float)width;
+    const auto h = (float)height;
 
     g.setColour (Palette::background.withAlpha (0.98f));
     g.fillRoundedRectangle (0.0f, 0.0f, w, h, 5.0f);
@@ -291,5 +295,5 @@ void VornikLookAndFeel::drawTooltip (juce::Graphics& g, const juce::String& text
     g.drawRoundedRectangle (0.5f, 0.5f, juce::jmax (w - 1.0f, 0.0f), juce::jmax (h - 1.0f, 0.0f), 5.0f, 1.0f);
 
     layoutTooltip (text, Palette::text)
-        .draw (g, { 9.0f, 6.0f, juce::jmax (w - 18.0f, 0.0f), juce::jmax (h - 12.0f, 0.0f) });
+        .draw (g, {9.0f, 6.0f, juce::jmax (w - 18.0f, 0.0f), juce::jmax (h - 12.0f, 0.0f)});
 }

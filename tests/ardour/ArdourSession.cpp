@@ -145,9 +145,9 @@ ArdourBounce runArdourBounce (PluginFormat format, const BounceInputs& inputs, c
     // ardour7-lua reads VST3 plug-ins from the scanner's cache only; Ardour's GUI runs the scanner itself.
     if (format == PluginFormat::vst3)
     {
-        const auto scan = runWithPrivateEnvironment (folders, {"LD_LIBRARY_PATH=" + ardourLibraries.getFullPathName()},
-                                                     {vst3Scanner.getFullPathName(), privateBundle.getFullPathName()},
-                                                     bounce.log);
+        const auto scan =
+            runWithPrivateEnvironment (folders, {"LD_LIBRARY_PATH=" + ardourLibraries.getFullPathName()},
+                                       {vst3Scanner.getFullPathName(), privateBundle.getFullPathName()}, bounce.log);
         if (! scan.succeeded())
         {
             bounce.failure = "Ardour's VST3 scanner refused the bundle (" + scan.describeEnd() + ")";

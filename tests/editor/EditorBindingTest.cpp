@@ -87,7 +87,8 @@ TEST_F (EditorBindingTest, AHostSettingParametersFromItsOwnThreadMovesTheControl
     for (const auto& [id, value] : newValues)
     {
         auto& slider = Access::knobFor (*editor, id);
-        EXPECT_TRUE (editortest::pumpMessagesUntil ([&slider, value = value] { return std::abs (slider.getValue() - value) < 1.0e-3; }))
+        EXPECT_TRUE (editortest::pumpMessagesUntil ([&slider, value = value]
+                                                    { return std::abs (slider.getValue() - value) < 1.0e-3; }))
             << id << " shows " << slider.getValue();
     }
     EXPECT_TRUE (editortest::pumpMessagesUntil ([this] { return Access::bypassButton (*editor).getToggleState(); }));
@@ -109,7 +110,8 @@ TEST_F (EditorBindingTest, RestoringAStateMovesTheControls)
     for (const auto& [id, value] : newValues)
     {
         auto& slider = Access::knobFor (*editor, id);
-        EXPECT_TRUE (editortest::pumpMessagesUntil ([&slider, value = value] { return std::abs (slider.getValue() - value) < 1.0e-3; }))
+        EXPECT_TRUE (editortest::pumpMessagesUntil ([&slider, value = value]
+                                                    { return std::abs (slider.getValue() - value) < 1.0e-3; }))
             << id << " shows " << slider.getValue();
     }
 }

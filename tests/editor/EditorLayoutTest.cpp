@@ -13,7 +13,6 @@ using Box = juce::Rectangle<int>;
 class EditorLayoutTest : public editortest::OpenEditor
 {
 protected:
-
     juce::Slider& knob (const char* id) { return Access::knobFor (*editor, id); }
 
     juce::Label& caption (const char* id)

@@ -55,7 +55,7 @@ protected:
         EXPECT_EQ (Access::vuArc (*editor).meterLevelDb, processor.outputPeakDb.load());
     }
 
-    gouge::test::SidechainToneBlocks signal { sampleRate, 200.0, 0.8f, 0.1f, 7 };
+    gouge::test::SidechainToneBlocks signal{sampleRate, 200.0, 0.8f, 0.1f, 7};
 };
 
 float largestCut (const GougeSpectrumDisplay& display)

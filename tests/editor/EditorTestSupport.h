@@ -78,8 +78,7 @@ inline void pumpMessages (int milliseconds)
 
 /** Runs the message loop until the condition holds; false if it still does not after a generous
     minute, so that a machine busy with other work only makes it wait longer. */
-template <typename Condition>
-bool pumpMessagesUntil (Condition condition)
+template <typename Condition> bool pumpMessagesUntil (Condition condition)
 {
     for (int attempt = 0; attempt < 6000 && ! condition(); ++attempt)
         pumpMessages (10);

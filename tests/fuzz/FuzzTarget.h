@@ -10,8 +10,7 @@ namespace gouge::fuzz
     target's State once, prints its summary (State::printSummary) when the run ends, and with
     GOUGE_FUZZ_WRITE_SEEDS=<folder> in the environment writes the seed corpus there
     (State::writeSeeds) and exits. */
-template <typename State>
-int startFuzzTarget (State*& state)
+template <typename State> int startFuzzTarget (State*& state)
 {
     static State* const started = new State();
     state = started;

@@ -68,7 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
 
     static constexpr std::string_view spanishMarker{"tooltips=es"};
     const auto* bytes = reinterpret_cast<const char*> (data);
-    const bool holdsMarker = std::search (bytes, bytes + size, spanishMarker.begin(), spanishMarker.end()) != bytes + size;
+    const bool holdsMarker =
+        std::search (bytes, bytes + size, spanishMarker.begin(), spanishMarker.end()) != bytes + size;
 
     VornikTooltips tips (state.parent);
     if (tips.getLanguage() != (holdsMarker ? 1 : 0))
@@ -78,8 +79,8 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     juce::MemoryBlock written;
     settingsFile.loadFileAsData (written);
     const std::string_view expected = holdsMarker ? "tooltips=en\r\n" : "tooltips=es\r\n";
-    if (tips.getLanguage() != (holdsMarker ? 0 : 1)
-        || std::string_view (static_cast<const char*> (written.getData()), written.getSize()) != expected)
+    if (tips.getLanguage() != (holdsMarker ? 0 : 1) ||
+        std::string_view (static_cast<const char*> (written.getData()), written.getSize()) != expected)
         fail ("not replaced by the single line of the other language after a click", size);
     return 0;
 }

@@ -40,10 +40,10 @@ struct FuzzState
 
     void printSummary() const
     {
-        std::fprintf (
-            stderr,
-            "state restore: %ld runs; slowest restore under 64 KiB %.1f us (%zu bytes); %ld inputs slower than %.0f us\n",
-            runs, slowestUs, slowestSize, slowInputs, slowLimitUs);
+        std::fprintf (stderr,
+                      "state restore: %ld runs; slowest restore under 64 KiB %.1f us (%zu bytes); %ld inputs slower "
+                      "than %.0f us\n",
+                      runs, slowestUs, slowestSize, slowInputs, slowLimitUs);
     }
 
     /** Real states of the processor: its defaults, random values, every parameter at either end. */

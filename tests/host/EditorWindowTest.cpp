@@ -120,7 +120,6 @@ int countCutBarPixels (const juce::Image& shot)
     return count;
 }
 
-
 class EditorWindow : public ::testing::Test
 {
 protected:
@@ -150,8 +149,8 @@ protected:
 
     static void pump (int milliseconds) { juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds); }
 
-    juce::File temporaryHome =
-        juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("gouge-window-home-" + juce::Uuid().toDashedString());
+    juce::File temporaryHome = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                                   .getChildFile ("gouge-window-home-" + juce::Uuid().toDashedString());
     juce::String savedHome;
     juce::AudioPluginFormatManager formats;
     juce::PluginDescription description;

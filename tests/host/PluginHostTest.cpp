@@ -72,10 +72,9 @@ TEST_F (HostedPlugin, TenParametersInOrderWithNamesUnitsAndDefaults)
         const char* defaultText;
     };
     const Expected expected[] = {
-        { "Amount", "%", "60.0" },    { "Sidechain Gain", "dB", "0.0" }, { "Attack", "ms", "8.0" },
-        { "Release", "ms", "150" },   { "Low Freq", "Hz", "20" },        { "High Freq", "Hz", "20000" },
-        { "Smooth", "%", "25.0" },    { "Mix", "%", "100.0" },           { "Output", "dB", "0.0" },
-        { "Bypass", "", "Off" },
+        {"Amount", "%", "60.0"},  {"Sidechain Gain", "dB", "0.0"}, {"Attack", "ms", "8.0"}, {"Release", "ms", "150"},
+        {"Low Freq", "Hz", "20"}, {"High Freq", "Hz", "20000"},    {"Smooth", "%", "25.0"}, {"Mix", "%", "100.0"},
+        {"Output", "dB", "0.0"},  {"Bypass", "", "Off"},
     };
 
     // JUCE's VST3 wrapper may add its own host bypass parameter after ours.
@@ -108,7 +107,7 @@ TEST_F (HostedPlugin, AcceptsAStereoSidechainAndRefusesAMonoOne)
     {
         for (int n = 0; n < blockSize; ++n)
         {
-            const float phase = (float) (block * blockSize + n) / (float) sampleRate;
+            const float phase = (float)(block * blockSize + n) / (float)sampleRate;
             const float bass = 0.25f * std::sin (juce::MathConstants<float>::twoPi * 80.0f * phase);
             buffer.setSample (0, n, bass);
             buffer.setSample (1, n, bass);
@@ -130,17 +129,18 @@ TEST_F (HostedPlugin, StateSavedFromOneInstanceRestoresInAnother)
     const auto second = load();
     ASSERT_TRUE (first != nullptr && second != nullptr);
 
-    const float values[] = { 0.1f, 0.2f, 0.3f, 0.45f, 0.5f, 0.65f, 0.7f, 0.8f, 0.95f, 1.0f };
+    const float values[] = {0.1f, 0.2f, 0.3f, 0.45f, 0.5f, 0.65f, 0.7f, 0.8f, 0.95f, 1.0f};
     for (int i = 0; i < 10; ++i)
         first->getParameters()[i]->setValueNotifyingHost (values[i]);
 
     juce::MemoryBlock state;
     first->getStateInformation (state);
     ASSERT_GT (state.getSize(), 0u);
-    second->setStateInformation (state.getData(), (int) state.getSize());
+    second->setStateInformation (state.getData(), (int)state.getSize());
 
     for (int i = 0; i < 10; ++i)
-        EXPECT_EQ (second->getParameters()[i]->getCurrentValueAsText(), first->getParameters()[i]->getCurrentValueAsText())
+        EXPECT_EQ (second->getParameters()[i]->getCurrentValueAsText(),
+                   first->getParameters()[i]->getCurrentValueAsText())
             << first->getParameters()[i]->getName (100);
     EXPECT_EQ (second->getParameters()[9]->getCurrentValueAsText(), "On");
 }

@@ -41,7 +41,8 @@ inline Stereo makeKickDrums (double sampleRate, size_t numSamples)
 struct BassAndKicks
 {
     BassAndKicks (double sampleRate, size_t numSamples)
-        : bass (makeBassLine (sampleRate, numSamples)), kicks (makeKickDrums (sampleRate, numSamples))
+        : bass (makeBassLine (sampleRate, numSamples))
+        , kicks (makeKickDrums (sampleRate, numSamples))
     {
     }
 

@@ -44,6 +44,9 @@ Stereo processDirectly (const Schedule& run, const Stereo& main, const Stereo* s
         jassert (accepted);
     }
 
+    for (const auto& parameter : run.beforeActivation)
+        setParameter (processor, parameter);
+
     const auto longest = (int)run.blocks.longest();
     processor.setRateAndBufferSizeDetails (run.sampleRate, longest);
     processor.prepareToPlay (run.sampleRate, longest);

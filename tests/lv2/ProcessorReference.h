@@ -8,8 +8,9 @@
 
 namespace gouge::lv2test
 {
-/** The processor driven block by block as a VST3 host does; sidechain nullptr disables its sidechain
-    bus, and after schedule.sidechainUntil the processor is handed no sidechain channels. */
+/** The processor driven block by block as a VST3 host does (schedule.beforeActivation set before
+    prepareToPlay); sidechain nullptr disables its sidechain bus, and after schedule.sidechainUntil the
+    processor is handed no sidechain channels. */
 Stereo processDirectly (const Schedule& run, const Stereo& main, const Stereo* sidechain);
 
 /** gouge-render's library on the same inputs and parameters. */

@@ -74,6 +74,9 @@ struct Schedule
     BlockPlan blocks;
     std::vector<ParameterChange> changes;
 
+    /** Values the host set before it activated the plug-in (a session restored): no change to ramp from. */
+    std::vector<ParameterValue> beforeActivation;
+
     /** The sidechain is fed until this sample; after it the host leaves it unconnected. */
     size_t sidechainUntil = std::numeric_limits<size_t>::max();
 };

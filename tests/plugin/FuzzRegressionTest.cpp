@@ -8,7 +8,9 @@ namespace
 {
 juce::Array<juce::File> regressionInputs (const char* fuzzerName)
 {
-    return juce::File (GOUGE_FUZZ_REGRESSIONS_DIR).getChildFile (fuzzerName).findChildFiles (juce::File::findFiles, false);
+    return juce::File (GOUGE_FUZZ_REGRESSIONS_DIR)
+        .getChildFile (fuzzerName)
+        .findChildFiles (juce::File::findFiles, false);
 }
 } // namespace
 
@@ -30,11 +32,11 @@ TEST (FuzzRegressions, EveryKeptStateRestoresWithinRangeAndLeavesTheProcessorUsa
 
         // A hang here is caught by the test runner's timeout, a crash by the runner itself.
         VornikGougeProcessor processor;
-        processor.setStateInformation (bytes.getData(), (int) bytes.getSize());
+        processor.setStateInformation (bytes.getData(), (int)bytes.getSize());
         for (auto* parameter : processor.getParameters())
             EXPECT_TRUE (parameter->getValue() >= 0.0f && parameter->getValue() <= 1.0f) << parameter->getName (64);
 
-        processor.setStateInformation (realState.getData(), (int) realState.getSize());
+        processor.setStateInformation (realState.getData(), (int)realState.getSize());
         EXPECT_FLOAT_EQ (gouge::test::parameterValue (processor, ParameterIds::amount), 17.0f);
     }
 }

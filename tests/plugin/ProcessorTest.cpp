@@ -59,11 +59,11 @@ TEST (ProcessorParameters, FreshProcessorReportsTheDefaultsInOrder)
         float value;
     };
     const Expected expected[] = {
-        { ParameterIds::amount, "Amount", 60.0f },       { ParameterIds::scGain, "Sidechain Gain", 0.0f },
-        { ParameterIds::attack, "Attack", 8.0f },        { ParameterIds::release, "Release", 150.0f },
-        { ParameterIds::lowFreq, "Low Freq", 20.0f },    { ParameterIds::highFreq, "High Freq", 20000.0f },
-        { ParameterIds::smooth, "Smooth", 25.0f },       { ParameterIds::mix, "Mix", 100.0f },
-        { ParameterIds::outputTrim, "Output", 0.0f },    { ParameterIds::bypass, "Bypass", 0.0f },
+        {ParameterIds::amount, "Amount", 60.0f},    {ParameterIds::scGain, "Sidechain Gain", 0.0f},
+        {ParameterIds::attack, "Attack", 8.0f},     {ParameterIds::release, "Release", 150.0f},
+        {ParameterIds::lowFreq, "Low Freq", 20.0f}, {ParameterIds::highFreq, "High Freq", 20000.0f},
+        {ParameterIds::smooth, "Smooth", 25.0f},    {ParameterIds::mix, "Mix", 100.0f},
+        {ParameterIds::outputTrim, "Output", 0.0f}, {ParameterIds::bypass, "Bypass", 0.0f},
     };
 
     const auto& params = processor.getParameters();
@@ -81,9 +81,10 @@ TEST (ProcessorParameters, FreshProcessorReportsTheDefaultsInOrder)
 TEST (ProcessorParameters, SkewedMidPositionsReadWhatTheHostShows)
 {
     VornikGougeProcessor processor;
-    const std::pair<const char*, float> midValues[] = {
-        { ParameterIds::attack, 17.8f }, { ParameterIds::release, 181.0f },
-        { ParameterIds::lowFreq, 514.0f }, { ParameterIds::highFreq, 2435.0f } };
+    const std::pair<const char*, float> midValues[] = {{ParameterIds::attack, 17.8f},
+                                                       {ParameterIds::release, 181.0f},
+                                                       {ParameterIds::lowFreq, 514.0f},
+                                                       {ParameterIds::highFreq, 2435.0f}};
 
     for (const auto& [id, expected] : midValues)
     {
@@ -102,20 +103,21 @@ TEST (ProcessorLayouts, OnlyStereoMainBusesAndAStereoOrDisabledSidechain)
         bool accepted;
     };
     const Case cases[] = {
-        { Set::stereo(), Set::stereo(), Set::stereo(), true },
-        { Set::stereo(), Set::disabled(), Set::stereo(), true },
-        { Set::stereo(), Set::mono(), Set::stereo(), false },
-        { Set::mono(), Set::stereo(), Set::stereo(), false },
-        { Set::stereo(), Set::stereo(), Set::mono(), false },
-        { Set::mono(), Set::disabled(), Set::mono(), false },
-        { Set::create5point1(), Set::stereo(), Set::create5point1(), false },
-        { Set::stereo(), Set::quadraphonic(), Set::stereo(), false },
-        { Set::disabled(), Set::stereo(), Set::stereo(), false },
+        {Set::stereo(), Set::stereo(), Set::stereo(), true},
+        {Set::stereo(), Set::disabled(), Set::stereo(), true},
+        {Set::stereo(), Set::mono(), Set::stereo(), false},
+        {Set::mono(), Set::stereo(), Set::stereo(), false},
+        {Set::stereo(), Set::stereo(), Set::mono(), false},
+        {Set::mono(), Set::disabled(), Set::mono(), false},
+        {Set::create5point1(), Set::stereo(), Set::create5point1(), false},
+        {Set::stereo(), Set::quadraphonic(), Set::stereo(), false},
+        {Set::disabled(), Set::stereo(), Set::stereo(), false},
     };
 
     for (const auto& c : cases)
         EXPECT_EQ (processor.checkBusesLayoutSupported (makeLayout (c.mainIn, c.sidechain, c.mainOut)), c.accepted)
-            << c.mainIn.getDescription() << " / " << c.sidechain.getDescription() << " / " << c.mainOut.getDescription();
+            << c.mainIn.getDescription() << " / " << c.sidechain.getDescription() << " / "
+            << c.mainOut.getDescription();
 }
 
 TEST (ProcessorSnapshot, ReadsTheInitialValuesBeforeTheFirstBlock)
@@ -123,8 +125,8 @@ TEST (ProcessorSnapshot, ReadsTheInitialValuesBeforeTheFirstBlock)
     VornikGougeProcessor processor;
     for (int band = 0; band < gouge::numBands; ++band)
     {
-        EXPECT_EQ (processor.bandLevelDb[(size_t) band].load(), -120.0f);
-        EXPECT_EQ (processor.bandCutDb[(size_t) band].load(), 0.0f);
+        EXPECT_EQ (processor.bandLevelDb[(size_t)band].load(), -120.0f);
+        EXPECT_EQ (processor.bandCutDb[(size_t)band].load(), 0.0f);
     }
     EXPECT_FALSE (processor.sidechainActive.load());
     EXPECT_EQ (processor.outputPeakDb.load(), -100.0f);
@@ -192,7 +194,7 @@ TEST_F (PreparedProcessor, BypassPassesAudioBitForBitWithZeroCutsAndTheInputPeak
 
 TEST_F (PreparedProcessor, TrimGainValues)
 {
-    const std::pair<float, float> cases[] = { { 0.0f, 1.0f }, { -24.0f, 0.0631f }, { 12.0f, 3.981f }, { -6.0f, 0.501f } };
+    const std::pair<float, float> cases[] = {{0.0f, 1.0f}, {-24.0f, 0.0631f}, {12.0f, 3.981f}, {-6.0f, 0.501f}};
 
     for (const auto& [trimDb, gain] : cases)
     {
@@ -222,15 +224,15 @@ TEST_F (PreparedProcessor, TrimChangeRampsLinearlyOver20Milliseconds)
 
     const float target = std::pow (10.0f, -6.0f * 0.05f);
     const float step = (target - 1.0f) / 960.0f;
-    for (const int n : { 0, 100, 480, 900 })
-        EXPECT_NEAR (buffer.getSample (0, n), 1.0f + step * (float) (n + 1), 1.0e-4f) << n;
+    for (const int n : {0, 100, 480, 900})
+        EXPECT_NEAR (buffer.getSample (0, n), 1.0f + step * (float)(n + 1), 1.0e-4f) << n;
     EXPECT_NEAR (buffer.getSample (0, 959), target, 1.0e-5f);
     EXPECT_NEAR (buffer.getSample (1, 1100), target, 1.0e-6f);
 }
 
 TEST_F (PreparedProcessor, PeakInDecibels)
 {
-    const std::pair<float, float> cases[] = { { 0.0f, -100.0f }, { 1.0f, 0.0f }, { 2.0f, 6.0206f }, { 1.0e-6f, -100.0f } };
+    const std::pair<float, float> cases[] = {{0.0f, -100.0f}, {1.0f, 0.0f}, {2.0f, 6.0206f}, {1.0e-6f, -100.0f}};
     juce::MidiBuffer midi;
 
     for (const auto& [largest, expectedDb] : cases)
@@ -261,13 +263,13 @@ TEST_F (PreparedProcessor, EmptyBlocksAndShortMainBusesChangeNothing)
 
 TEST (ProcessorRobustness, AnyRateAndBlockSizeWithOrWithoutSidechainGivesFiniteOutput)
 {
-    const double rates[] = { 8000.0, 22050.0, 44100.0, 96000.0, 192000.0, 384000.0 };
-    const int blockSizes[] = { 1, 7, 64, 1000, 8192 };
+    const double rates[] = {8000.0, 22050.0, 44100.0, 96000.0, 192000.0, 384000.0};
+    const int blockSizes[] = {1, 7, 64, 1000, 8192};
     juce::MidiBuffer midi;
 
     for (const double rate : rates)
     {
-        for (const bool withSidechain : { false, true })
+        for (const bool withSidechain : {false, true})
         {
             VornikGougeProcessor processor;
             enableSidechain (processor, withSidechain);
@@ -283,7 +285,8 @@ TEST (ProcessorRobustness, AnyRateAndBlockSizeWithOrWithoutSidechainGivesFiniteO
 
                 for (int channel = 0; channel < 2; ++channel)
                     for (int n = 0; n < blockSize; ++n)
-                        ASSERT_TRUE (std::isfinite (buffer.getSample (channel, n))) << rate << " Hz, block " << blockSize;
+                        ASSERT_TRUE (std::isfinite (buffer.getSample (channel, n)))
+                            << rate << " Hz, block " << blockSize;
             }
             EXPECT_EQ (processor.sidechainActive.load(), withSidechain);
             for (auto& level : processor.bandLevelDb)

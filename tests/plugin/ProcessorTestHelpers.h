@@ -23,7 +23,7 @@ inline void fillSine (juce::AudioBuffer<float>& buffer, double frequencyHz, doub
     for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
         for (int n = 0; n < buffer.getNumSamples(); ++n)
             buffer.setSample (channel, n,
-                              amplitude * (float) std::sin (juce::MathConstants<double>::twoPi * frequencyHz
-                                                            * (startSample + n) / sampleRate));
+                              amplitude * (float)std::sin (juce::MathConstants<double>::twoPi * frequencyHz *
+                                                           (startSample + n) / sampleRate));
 }
 } // namespace gouge::test

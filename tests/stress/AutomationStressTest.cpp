@@ -32,8 +32,9 @@ TEST_F (StressThreadsAutomation, AutomationOnTheAudioThreadWhileTheMessageThread
             thread_local std::mt19937 random (3);
             const int count = std::uniform_int_distribution<int> (1, 10) (random);
             for (int i = 0; i < count; ++i)
-                plugin.setParameter (indices[(size_t)std::uniform_int_distribution<int> (0, (int)indices.size() - 1) (random)],
-                                     std::uniform_real_distribution<float> (0.0f, 1.0f) (random));
+                plugin.setParameter (
+                    indices[(size_t)std::uniform_int_distribution<int> (0, (int)indices.size() - 1) (random)],
+                    std::uniform_real_distribution<float> (0.0f, 1.0f) (random));
             if (! processNextBlock (plugin, "automated block"))
                 failed.store (true);
         });
@@ -42,7 +43,8 @@ TEST_F (StressThreadsAutomation, AutomationOnTheAudioThreadWhileTheMessageThread
     const int messageSets = 500 * soakFactor();
     for (int set = 0; set < messageSets && ! failed.load(); ++set)
     {
-        plugin.setParameter (indices[(size_t)set % indices.size()], std::uniform_real_distribution<float> (0.0f, 1.0f) (random));
+        plugin.setParameter (indices[(size_t)set % indices.size()],
+                             std::uniform_real_distribution<float> (0.0f, 1.0f) (random));
         juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
     }
     while (audio.getRounds() < 2000 * soakFactor() && ! failed.load())

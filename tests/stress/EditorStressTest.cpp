@@ -115,10 +115,11 @@ TEST_F (StressEditor, ResizedToItsLimitsAndBeyond)
     {
         // A host asks through the window's constrainer, which asks the plug-in's view
         // (checkSizeConstraint) before anything is resized; the view is then told the size (onSize).
-        editor->setBoundsConstrained ({ 0, 0, request.width, request.height });
+        editor->setBoundsConstrained ({0, 0, request.width, request.height});
         pump (20);
         EXPECT_EQ (editor->getWidth(), request.expectedWidth) << "asked for " << request.width << "x" << request.height;
-        EXPECT_EQ (editor->getHeight(), request.expectedHeight) << "asked for " << request.width << "x" << request.height;
+        EXPECT_EQ (editor->getHeight(), request.expectedHeight)
+            << "asked for " << request.width << "x" << request.height;
 
         // Within the limits a host may also set the size outright.
         if (request.width == request.expectedWidth && request.height == request.expectedHeight)

@@ -146,7 +146,8 @@ std::string HostedPlugin::describeLastUnsafeBlock() const
 {
     std::ostringstream text;
     text << "processBlock made " << lastUnsafeCounts.allocations << " allocations, " << lastUnsafeCounts.deallocations
-         << " deallocations, " << lastUnsafeCounts.libraryLocks << " locks inside the plug-in (one per slice is the wrapper's), "
+         << " deallocations, " << lastUnsafeCounts.libraryLocks
+         << " locks inside the plug-in (one per slice is the wrapper's), "
          << lastUnsafeCounts.locks - lastUnsafeCounts.libraryLocks << " in the host"
          << (lastUnsafeHadParameterChanges ? " (with parameter changes)" : "");
     return text.str();

@@ -35,7 +35,6 @@ protected:
                 << context << ": " << parameter.id << " = " << value;
         }
     }
-
 };
 
 using StressState = StateFixture;

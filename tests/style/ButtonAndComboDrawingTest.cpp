@@ -46,8 +46,8 @@ InkSurvey surveyInk (const juce::Image& image, juce::Colour ink)
             survey.top = juce::jmin (survey.top, y);
             survey.bottom = juce::jmax (survey.bottom, y);
 
-            const auto coverage = (float) (pixel.getBlue() - Palette::background.getBlue())
-                                  / (float) (ink.getBlue() - Palette::background.getBlue());
+            const auto coverage = (float)(pixel.getBlue() - Palette::background.getBlue()) /
+                                  (float)(ink.getBlue() - Palette::background.getBlue());
             if (styletest::channelDistance (pixel, Palette::background.interpolatedWith (ink, coverage)) > 6)
                 ++survey.foreignPixels;
             else if (coverage > 0.97f)
@@ -63,7 +63,8 @@ InkSurvey surveyInk (const juce::Image& image, juce::Colour ink)
 class OnScreen
 {
 public:
-    explicit OnScreen (juce::Component& c) : component (c)
+    explicit OnScreen (juce::Component& c)
+        : component (c)
     {
         component.setTopLeftPosition (200, 150);
         component.addToDesktop (juce::ComponentPeer::windowIsTemporary);
@@ -75,7 +76,7 @@ public:
     /** Moves the pointer to a point in the component's own coordinates. */
     void movePointerTo (juce::Point<int> local) { movePointerToScreen (component.localPointToGlobal (local)); }
 
-    void movePointerAway() { movePointerToScreen ({ 20, 20 }); }
+    void movePointerAway() { movePointerToScreen ({20, 20}); }
 
 private:
     void movePointerToScreen (juce::Point<int> target)
@@ -86,10 +87,9 @@ private:
         if (auto* peer = component.getPeer())
             peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse,
                                     (target - component.getScreenPosition()).toFloat(), {},
-                                    juce::MouseInputSource::defaultPressure,
-                                    juce::MouseInputSource::defaultOrientation, juce::Time::currentTimeMillis());
+                                    juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                                    juce::Time::currentTimeMillis());
     }
-
 
     juce::Component& component;
 };
@@ -129,7 +129,7 @@ protected:
         return image;
     }
 
-    VornikLookAndFeel lookAndFeel { styletest::editorAccents };
+    VornikLookAndFeel lookAndFeel{styletest::editorAccents};
 };
 } // namespace
 
@@ -140,8 +140,8 @@ TEST_F (ButtonAndComboDrawing, ToggleOffShowsRecInTextBesideAPulsingAlertLight)
 
     // The light's alpha, read back from the red channel, is the pulse at the time of painting.
     const auto light = image.getPixelAt (15, 15);
-    const auto alpha = (float) (light.getRed() - Palette::background.getRed())
-                       / (float) (Palette::alert.getRed() - Palette::background.getRed());
+    const auto alpha = (float)(light.getRed() - Palette::background.getRed()) /
+                       (float)(Palette::alert.getRed() - Palette::background.getRed());
     auto lowest = 1.0, highest = 0.0;
     for (auto t = before; t <= after + 0.01; t += juce::jmax ((after - before) / 50.0, 0.01))
     {
@@ -151,9 +151,10 @@ TEST_F (ButtonAndComboDrawing, ToggleOffShowsRecInTextBesideAPulsingAlertLight)
     }
     EXPECT_GE (alpha, 0.10f - 0.01f);
     EXPECT_LE (alpha, 1.0f);
-    EXPECT_GE (alpha, (float) lowest - 0.01f);
-    EXPECT_LE (alpha, (float) highest + 0.01f);
-    EXPECT_TRUE (styletest::coloursMatch (light, styletest::over (Palette::background, Palette::alert.withAlpha (alpha)), 2));
+    EXPECT_GE (alpha, (float)lowest - 0.01f);
+    EXPECT_LE (alpha, (float)highest + 0.01f);
+    EXPECT_TRUE (
+        styletest::coloursMatch (light, styletest::over (Palette::background, Palette::alert.withAlpha (alpha)), 2));
 
     // The light: a 20 px circle at (5, 5).
     EXPECT_TRUE (styletest::coloursMatch (image.getPixelAt (3, 15), Palette::background, 0));
@@ -167,8 +168,8 @@ TEST_F (ButtonAndComboDrawing, ToggleOffShowsRecInTextBesideAPulsingAlertLight)
     EXPECT_GE (ink.solidPixels, 20);
     EXPECT_GE (ink.left, toggleTextLeft);
     EXPECT_LE (ink.left, toggleTextLeft + 3);
-    EXPECT_LE ((float) ink.right, (float) toggleTextLeft + wordWidth + 1.0f);
-    EXPECT_GE ((float) ink.right, (float) toggleTextLeft + 0.7f * wordWidth);
+    EXPECT_LE ((float)ink.right, (float)toggleTextLeft + wordWidth + 1.0f);
+    EXPECT_GE ((float)ink.right, (float)toggleTextLeft + 0.7f * wordWidth);
     EXPECT_NEAR ((ink.top + ink.bottom) / 2.0, toggleHeight / 2.0, 3.0);
 }
 
@@ -177,7 +178,7 @@ TEST_F (ButtonAndComboDrawing, ToggleOnShowsBypassInTextDimBesideAnOpaqueTextDim
     const auto image = paintToggle ("Processing", true, toggleHeight).image;
     styletest::savePng (image, "toggle-bypass");
 
-    for (const auto pixel : { juce::Point<int> (15, 15), juce::Point<int> (8, 15), juce::Point<int> (15, 22) })
+    for (const auto pixel : {juce::Point<int> (15, 15), juce::Point<int> (8, 15), juce::Point<int> (15, 22)})
         EXPECT_TRUE (styletest::coloursMatch (image.getPixelAt (pixel.x, pixel.y), Palette::textDim, 1))
             << pixel.toString();
 
@@ -186,8 +187,8 @@ TEST_F (ButtonAndComboDrawing, ToggleOnShowsBypassInTextDimBesideAnOpaqueTextDim
     EXPECT_EQ (ink.foreignPixels, 0);
     EXPECT_GE (ink.solidPixels, 30);
     EXPECT_LE (ink.left, toggleTextLeft + 3);
-    EXPECT_LE ((float) ink.right, (float) toggleTextLeft + wordWidth + 1.0f);
-    EXPECT_GE ((float) ink.right, (float) toggleTextLeft + 0.8f * wordWidth);
+    EXPECT_LE ((float)ink.right, (float)toggleTextLeft + wordWidth + 1.0f);
+    EXPECT_GE ((float)ink.right, (float)toggleTextLeft + 0.8f * wordWidth);
 }
 
 TEST_F (ButtonAndComboDrawing, ToggleTooLowForItsMarginsHasNoLight)
@@ -208,12 +209,12 @@ TEST_F (ButtonAndComboDrawing, TextButtonBackgroundIgnoresTheProposedColour)
         juce::Colour fill;
     };
 
-    const Case cases[] {
-        { "button-normal", false, false, false, Palette::panel },
-        { "button-highlighted", true, false, false, Palette::panel.brighter (0.2f) },
-        { "button-down", true, true, false, Palette::accentDeep },
-        { "button-down-not-highlighted", false, true, false, Palette::accentDeep },
-        { "button-toggled-on", false, false, true, Palette::panel },
+    const Case cases[]{
+        {"button-normal", false, false, false, Palette::panel},
+        {"button-highlighted", true, false, false, Palette::panel.brighter (0.2f)},
+        {"button-down", true, true, false, Palette::accentDeep},
+        {"button-down-not-highlighted", false, true, false, Palette::accentDeep},
+        {"button-toggled-on", false, false, true, Palette::panel},
     };
 
     for (const auto& c : cases)
@@ -227,17 +228,18 @@ TEST_F (ButtonAndComboDrawing, TextButtonBackgroundIgnoresTheProposedColour)
 
         auto image = styletest::filledImage (80, 24, juce::Colours::black);
         juce::Graphics g (image);
-        lookAndFeel.drawButtonBackground (g, button, button.findColour (c.toggledOn ? juce::TextButton::buttonOnColourId
-                                                                                     : juce::TextButton::buttonColourId),
-                                          c.highlighted, c.down);
+        lookAndFeel.drawButtonBackground (
+            g, button,
+            button.findColour (c.toggledOn ? juce::TextButton::buttonOnColourId : juce::TextButton::buttonColourId),
+            c.highlighted, c.down);
         styletest::savePng (image, c.name);
 
-        for (const auto pixel : { juce::Point<int> (40, 12), juce::Point<int> (2, 2), juce::Point<int> (77, 21) })
+        for (const auto pixel : {juce::Point<int> (40, 12), juce::Point<int> (2, 2), juce::Point<int> (77, 21)})
             EXPECT_TRUE (styletest::coloursMatch (image.getPixelAt (pixel.x, pixel.y), c.fill, 1)) << pixel.toString();
 
         // A 1 px outline in textDim along all four edges, with square corners.
-        for (const auto pixel : { juce::Point<int> (0, 12), juce::Point<int> (79, 12), juce::Point<int> (40, 0),
-                                  juce::Point<int> (40, 23), juce::Point<int> (0, 0), juce::Point<int> (79, 23) })
+        for (const auto pixel : {juce::Point<int> (0, 12), juce::Point<int> (79, 12), juce::Point<int> (40, 0),
+                                 juce::Point<int> (40, 23), juce::Point<int> (0, 0), juce::Point<int> (79, 23)})
             EXPECT_TRUE (styletest::coloursMatch (image.getPixelAt (pixel.x, pixel.y), Palette::textDim, 1))
                 << pixel.toString();
     }
@@ -277,20 +279,23 @@ TEST_F (ButtonAndComboDrawing, ComboBoxIsAPanelWithAnAccentArrowAtItsRightEnd)
     styletest::savePng (image, "combo");
 
     // Panel fill, textDim outline while the mouse is elsewhere.
-    for (const auto pixel : { juce::Point<int> (50, 12), juce::Point<int> (101, 12), juce::Point<int> (111, 7),
-                              juce::Point<int> (111, 18) })
-        EXPECT_TRUE (styletest::coloursMatch (image.getPixelAt (pixel.x, pixel.y), Palette::panel, 1)) << pixel.toString();
-    for (const auto pixel : { juce::Point<int> (0, 12), juce::Point<int> (119, 12), juce::Point<int> (60, 0),
-                              juce::Point<int> (60, 23) })
+    for (const auto pixel :
+         {juce::Point<int> (50, 12), juce::Point<int> (101, 12), juce::Point<int> (111, 7), juce::Point<int> (111, 18)})
+        EXPECT_TRUE (styletest::coloursMatch (image.getPixelAt (pixel.x, pixel.y), Palette::panel, 1))
+            << pixel.toString();
+    for (const auto pixel :
+         {juce::Point<int> (0, 12), juce::Point<int> (119, 12), juce::Point<int> (60, 0), juce::Point<int> (60, 23)})
         EXPECT_TRUE (styletest::coloursMatch (image.getPixelAt (pixel.x, pixel.y), Palette::textDim, 1))
             << pixel.toString();
 
     // The arrow, centred at (111, 12): its wide top edge at y 9, its tip at y 16.
-    for (const auto pixel : { juce::Point<int> (110, 10), juce::Point<int> (111, 10), juce::Point<int> (108, 10),
-                              juce::Point<int> (113, 10), juce::Point<int> (110, 13), juce::Point<int> (111, 13) })
-        EXPECT_TRUE (styletest::coloursMatch (image.getPixelAt (pixel.x, pixel.y), Palette::accent, 1)) << pixel.toString();
-    for (const auto pixel : { juce::Point<int> (106, 10), juce::Point<int> (116, 10), juce::Point<int> (111, 8) })
-        EXPECT_TRUE (styletest::coloursMatch (image.getPixelAt (pixel.x, pixel.y), Palette::panel, 1)) << pixel.toString();
+    for (const auto pixel : {juce::Point<int> (110, 10), juce::Point<int> (111, 10), juce::Point<int> (108, 10),
+                             juce::Point<int> (113, 10), juce::Point<int> (110, 13), juce::Point<int> (111, 13)})
+        EXPECT_TRUE (styletest::coloursMatch (image.getPixelAt (pixel.x, pixel.y), Palette::accent, 1))
+            << pixel.toString();
+    for (const auto pixel : {juce::Point<int> (106, 10), juce::Point<int> (116, 10), juce::Point<int> (111, 8)})
+        EXPECT_TRUE (styletest::coloursMatch (image.getPixelAt (pixel.x, pixel.y), Palette::panel, 1))
+            << pixel.toString();
 }
 
 TEST_F (ButtonAndComboDrawing, NarrowComboBoxCentresItsArrowInTheWholeWidth)
@@ -332,12 +337,12 @@ TEST_F (ButtonAndComboDrawing, HoverTurnsTheComboOutlineAndTheFaderCapToAccentMi
 
     {
         OnScreen shown (box);
-        shown.movePointerTo ({ 110, 12 }); // over the arrow, where no child covers the box
+        shown.movePointerTo ({110, 12}); // over the arrow, where no child covers the box
         ASSERT_TRUE (box.isMouseOver (false));
         EXPECT_TRUE (styletest::coloursMatch (comboOutline(), Palette::accentMid, 1));
 
         // Over the text the box's own label is under the pointer, and hover counts without children.
-        shown.movePointerTo ({ 40, 12 });
+        shown.movePointerTo ({40, 12});
         EXPECT_TRUE (styletest::coloursMatch (comboOutline(), Palette::textDim, 1));
 
         shown.movePointerAway();
@@ -347,7 +352,7 @@ TEST_F (ButtonAndComboDrawing, HoverTurnsTheComboOutlineAndTheFaderCapToAccentMi
     {
         OnScreen shown (fader);
         const auto idle = drawCapBottom();
-        shown.movePointerTo ({ 20, 150 });
+        shown.movePointerTo ({20, 150});
         ASSERT_TRUE (fader.isMouseOverOrDragging (false));
         const auto hovered = drawCapBottom();
         shown.movePointerAway();
@@ -355,7 +360,8 @@ TEST_F (ButtonAndComboDrawing, HoverTurnsTheComboOutlineAndTheFaderCapToAccentMi
 
         // Row 154 is at 0.91 of the cap's height: past the last stop (0xffb7c0d4 at 0.58), 0.78 of
         // the way to the bottom colour. The framework's gradient table is coarse over 11 px.
-        const auto nearBottom = [] (juce::Colour bottom) { return juce::Colour (0xffb7c0d4).interpolatedWith (bottom, 0.78f); };
+        const auto nearBottom = [] (juce::Colour bottom)
+        { return juce::Colour (0xffb7c0d4).interpolatedWith (bottom, 0.78f); };
         EXPECT_TRUE (styletest::coloursMatch (hovered, nearBottom (Palette::accentMid), 8));
         EXPECT_TRUE (styletest::coloursMatch (idle, nearBottom (juce::Colour (0xff5a6280)), 8));
         EXPECT_EQ (idle, left);

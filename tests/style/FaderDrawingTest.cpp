@@ -34,35 +34,32 @@ protected:
     {
         slider.setRange (minimum, maximum);
         slider.setValue (value, juce::dontSendNotification);
-        const auto position =
-            (float) faderHeight - (float) slider.valueToProportionOfLength (value) * (float) faderHeight;
+        const auto position = (float)faderHeight - (float)slider.valueToProportionOfLength (value) * (float)faderHeight;
 
         auto image = styletest::filledImage (faderWidth, faderHeight, Palette::background);
         juce::Graphics g (image);
         lookAndFeel.drawLinearSlider (g, 0, 0, faderWidth, faderHeight, position, 0.0f, 0.0f,
                                       juce::Slider::LinearVertical, slider);
-        return { image, position };
+        return {image, position};
     }
 
     static juce::Colour litColourAt (int row)
     {
-        const auto proportion = ((float) faderHeight - ((float) row + 0.5f)) / (float) faderHeight;
+        const auto proportion = ((float)faderHeight - ((float)row + 0.5f)) / (float)faderHeight;
         return Palette::accentDeep.interpolatedWith (Palette::accent, proportion);
     }
 
-    VornikLookAndFeel lookAndFeel { styletest::editorAccents };
-    juce::Slider slider { juce::Slider::LinearVertical, juce::Slider::NoTextBox };
+    VornikLookAndFeel lookAndFeel{styletest::editorAccents};
+    juce::Slider slider{juce::Slider::LinearVertical, juce::Slider::NoTextBox};
 };
 } // namespace
 
 TEST_F (FaderDrawing, ZeroMarkOnlyWhereTheRangeStraddlesZero)
 {
-    const FaderCase cases[] {
-        { "fader-trim", -24.0, 12.0, -12.0, 100 }, // two thirds up from the bottom
-        { "fader-trim-min", -24.0, 12.0, -24.0, 100 },
-        { "fader-trim-max", -24.0, 12.0, 12.0, 100 },
-        { "fader-percent", 0.0, 100.0, 30.0, std::nullopt },
-        { "fader-ends-at-zero", -24.0, 0.0, -6.0, std::nullopt },
+    const FaderCase cases[]{
+        {"fader-trim", -24.0, 12.0, -12.0, 100}, // two thirds up from the bottom
+        {"fader-trim-min", -24.0, 12.0, -24.0, 100},       {"fader-trim-max", -24.0, 12.0, 12.0, 100},
+        {"fader-percent", 0.0, 100.0, 30.0, std::nullopt}, {"fader-ends-at-zero", -24.0, 0.0, -6.0, std::nullopt},
     };
 
     for (const auto& c : cases)
@@ -71,7 +68,7 @@ TEST_F (FaderDrawing, ZeroMarkOnlyWhereTheRangeStraddlesZero)
         const auto [image, position] = render (c.minimum, c.maximum, c.value);
         styletest::savePng (image, c.name);
 
-        const auto capRow = (int) position;
+        const auto capRow = (int)position;
 
         for (int row = 0; row < faderHeight; ++row)
         {
@@ -93,20 +90,20 @@ TEST_F (FaderDrawing, ZeroMarkOnlyWhereTheRangeStraddlesZero)
 
 TEST_F (FaderDrawing, GrooveIsLitFromTheValueDownInTheAccentGradient)
 {
-    for (const auto value : { -24.0, -12.0, 0.0, 12.0 })
+    for (const auto value : {-24.0, -12.0, 0.0, 12.0})
     {
         SCOPED_TRACE (value);
         const auto [image, position] = render (-24.0, 12.0, value);
 
         for (int row = 2; row < faderHeight - 2; row += 7)
         {
-            if (std::abs ((float) row + 0.5f - position) <= (float) capReach || (row >= 98 && row <= 101))
+            if (std::abs ((float)row + 0.5f - position) <= (float)capReach || (row >= 98 && row <= 101))
                 continue; // under the cap, its shadow or the zero mark
 
             const auto inside = image.getPixelAt (grooveInside, row);
             const auto edge = image.getPixelAt (grooveLeft, row);
 
-            if ((float) row > position)
+            if ((float)row > position)
             {
                 EXPECT_TRUE (styletest::coloursMatch (inside, litColourAt (row), 2)) << "lit row " << row;
                 EXPECT_TRUE (styletest::coloursMatch (edge, litColourAt (row), 2)) << "lit edge row " << row;
@@ -138,11 +135,11 @@ TEST_F (FaderDrawing, CapIsTheMetalGradientCentredOnTheValue)
         fill.addColour (0.18, juce::Colour (0xffd7dce6));
         fill.addColour (0.46, juce::Colour (0xff98a3ba));
         fill.addColour (0.58, juce::Colour (0xffb7c0d4));
-        return fill.getColourAtPosition (((float) row + 0.5f - capTop) / 11.0f);
+        return fill.getColourAtPosition (((float)row + 0.5f - capTop) / 11.0f);
     };
 
-    for (const auto row : { 196, 197, 202, 203 })
-        for (const auto column : { 6, 30 })
+    for (const auto row : {196, 197, 202, 203})
+        for (const auto column : {6, 30})
             // The framework's gradient table is coarse over 11 px, hence the tolerance.
             EXPECT_TRUE (styletest::coloursMatch (image.getPixelAt (column, row), capColourAt (row), 8))
                 << "cap at " << column << "," << row;

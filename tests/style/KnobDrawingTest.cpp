@@ -12,7 +12,7 @@ const juce::Point<float> centre (50.0f, 30.0f);
 
 juce::Point<float> pointAt (float angle, float distance)
 {
-    return { centre.x + distance * std::sin (angle), centre.y - distance * std::cos (angle) };
+    return {centre.x + distance * std::sin (angle), centre.y - distance * std::cos (angle)};
 }
 
 juce::Point<float> pixelCentre (juce::Point<int> pixel) { return pixel.toFloat() + juce::Point<float> (0.5f, 0.5f); }
@@ -28,7 +28,7 @@ juce::Point<int> pixelOnRay (float angle, float nearDistance, float farDistance)
     for (auto distance = nearDistance; distance <= farDistance; distance += 0.05f)
     {
         const auto point = pointAt (angle, distance);
-        const juce::Point<int> pixel ((int) std::floor (point.x), (int) std::floor (point.y));
+        const juce::Point<int> pixel ((int)std::floor (point.x), (int)std::floor (point.y));
         const auto toPixel = pixelCentre (pixel) - centre;
         const auto offset = std::abs (toPixel.x * direction.y - toPixel.y * direction.x);
 
@@ -51,7 +51,7 @@ juce::Point<int> pixelOnCircle (float angle, float circleRadius)
     for (auto a = angle - 0.04f; a <= angle + 0.04f; a += 0.002f)
     {
         const auto point = pointAt (a, circleRadius);
-        const juce::Point<int> pixel ((int) std::floor (point.x), (int) std::floor (point.y));
+        const juce::Point<int> pixel ((int)std::floor (point.x), (int)std::floor (point.y));
         const auto offset = std::abs (pixelCentre (pixel).getDistanceFrom (centre) - circleRadius);
 
         if (offset < bestOffset)
@@ -75,7 +75,7 @@ juce::Colour arcColourAt (juce::Point<int> pixel)
     reaches over the arc), with its hue kept. */
 ::testing::AssertionResult darkenedVersionOf (juce::Colour actual, juce::Colour expected)
 {
-    const auto scale = (float) actual.getBlue() / (float) expected.getBlue();
+    const auto scale = (float)actual.getBlue() / (float)expected.getBlue();
     const auto scaled = juce::Colour::fromFloatRGBA (expected.getFloatRed() * scale, expected.getFloatGreen() * scale,
                                                      expected.getFloatBlue() * scale, 1.0f);
 
@@ -100,8 +100,8 @@ protected:
         return image;
     }
 
-    VornikLookAndFeel lookAndFeel { styletest::editorAccents };
-    juce::Slider slider { juce::Slider::RotaryHorizontalVerticalDrag, juce::Slider::NoTextBox };
+    VornikLookAndFeel lookAndFeel{styletest::editorAccents};
+    juce::Slider slider{juce::Slider::RotaryHorizontalVerticalDrag, juce::Slider::NoTextBox};
     const float startAngle = slider.getRotaryParameters().startAngleRadians;
     const float endAngle = slider.getRotaryParameters().endAngleRadians;
 };
@@ -121,8 +121,8 @@ TEST_F (KnobDrawing, ArcRunsFromTheStartAngleToTheValueAngleOnly)
         const char* name;
     };
 
-    for (const auto& c : { Case { 0.0f, "knob-min" }, Case { 0.25f, "knob-quarter" }, Case { 0.5f, "knob-centre" },
-                           Case { 1.0f, "knob-max" } })
+    for (const auto& c :
+         {Case{0.0f, "knob-min"}, Case{0.25f, "knob-quarter"}, Case{0.5f, "knob-centre"}, Case{1.0f, "knob-max"}})
     {
         SCOPED_TRACE (c.name);
         const auto image = render (c.position);
@@ -132,7 +132,7 @@ TEST_F (KnobDrawing, ArcRunsFromTheStartAngleToTheValueAngleOnly)
         const auto arcRadius = 0.78f * radius;
 
         // Lit along the way from the start angle to the value angle...
-        for (const auto fraction : { 0.25f, 0.5f, 0.9f })
+        for (const auto fraction : {0.25f, 0.5f, 0.9f})
         {
             if (c.position <= 0.0f)
                 break;
@@ -165,21 +165,21 @@ TEST_F (KnobDrawing, DrawsAll21TicksAndNothingBetweenThem)
         auto brightest = 0;
         for (int dx = -1; dx <= 0; ++dx)
             for (int dy = -1; dy <= 0; ++dy)
-                brightest = juce::jmax (brightest, (int) image
-                                                       .getPixelAt ((int) std::round (point.x) + dx,
-                                                                    (int) std::round (point.y) + dy)
-                                                       .getGreen());
+                brightest = juce::jmax (
+                    brightest,
+                    (int)image.getPixelAt ((int)std::round (point.x) + dx, (int)std::round (point.y) + dy).getGreen());
         return brightest;
     };
 
     for (int tick = 0; tick <= 20; ++tick)
     {
-        const auto angle = startAngle + (float) tick / 20.0f * sweep;
-        EXPECT_GE (brightestAround (pointAt (angle, tickMiddle)), Palette::background.getGreen() + 20) << "tick " << tick;
+        const auto angle = startAngle + (float)tick / 20.0f * sweep;
+        EXPECT_GE (brightestAround (pointAt (angle, tickMiddle)), Palette::background.getGreen() + 20)
+            << "tick " << tick;
 
         if (tick < 20)
         {
-            const auto between = startAngle + ((float) tick + 0.5f) / 20.0f * sweep;
+            const auto between = startAngle + ((float)tick + 0.5f) / 20.0f * sweep;
             EXPECT_LE (brightestAround (pointAt (between, tickMiddle)), Palette::background.getGreen() + 3)
                 << "gap after tick " << tick;
         }
@@ -200,36 +200,35 @@ TEST_F (KnobDrawing, BodyHasItsDiagonalGradientAndTopLeftHighlight)
     };
 
     // Lower right: out of the highlight's reach, the linear gradient alone.
-    for (const auto pixel : { juce::Point<int> (60, 40), juce::Point<int> (55, 42), juce::Point<int> (62, 33) })
+    for (const auto pixel : {juce::Point<int> (60, 40), juce::Point<int> (55, 42), juce::Point<int> (62, 33)})
         EXPECT_TRUE (styletest::coloursMatch (image.getPixelAt (pixel.x, pixel.y), linearAt (pixel), 3))
             << pixel.toString();
 
     // The highlight's centre: white at alpha 0.35 over the linear gradient.
     const juce::Point<float> highlightCentre (bodyCorner.x + 0.32f * bodyDiameter, bodyCorner.y + 0.26f * bodyDiameter);
-    const juce::Point<int> highlightPixel ((int) std::floor (highlightCentre.x), (int) std::floor (highlightCentre.y));
+    const juce::Point<int> highlightPixel ((int)std::floor (highlightCentre.x), (int)std::floor (highlightCentre.y));
     const auto highlightAlpha =
         0.35f * (1.0f - pixelCentre (highlightPixel).getDistanceFrom (highlightCentre) / (0.49f * bodyDiameter));
-    EXPECT_TRUE (styletest::coloursMatch (image.getPixelAt (highlightPixel.x, highlightPixel.y),
-                                        styletest::over (linearAt (highlightPixel),
-                                                         juce::Colours::white.withAlpha (highlightAlpha)),
-                                        4));
+    EXPECT_TRUE (styletest::coloursMatch (
+        image.getPixelAt (highlightPixel.x, highlightPixel.y),
+        styletest::over (linearAt (highlightPixel), juce::Colours::white.withAlpha (highlightAlpha)), 4));
 
     // Just inside the rim the black outline darkens the body; just outside it only the shadow is left.
     const auto rim = pointAt (1.75f, 0.66f * radius);
-    const auto rimPixel = image.getPixelAt ((int) std::floor (rim.x), (int) std::floor (rim.y));
-    EXPECT_LT (rimPixel.getBrightness(), linearAt ({ (int) rim.x, (int) rim.y }).getBrightness());
+    const auto rimPixel = image.getPixelAt ((int)std::floor (rim.x), (int)std::floor (rim.y));
+    EXPECT_LT (rimPixel.getBrightness(), linearAt ({(int)rim.x, (int)rim.y}).getBrightness());
 }
 
 TEST_F (KnobDrawing, PointerRunsFromTheCentreAlongTheValueAngle)
 {
-    for (const auto position : { 0.0f, 0.5f, 0.8f, 1.0f })
+    for (const auto position : {0.0f, 0.5f, 0.8f, 1.0f})
     {
         SCOPED_TRACE (position);
         const auto image = render (position);
         const auto valueAngle = startAngle + position * (endAngle - startAngle);
         const auto pointerLength = 0.6f * radius;
 
-        for (const auto& [near, far] : { std::pair (5.0f, 7.0f), std::pair (10.0f, 12.0f), std::pair (13.0f, 14.5f) })
+        for (const auto& [near, far] : {std::pair (5.0f, 7.0f), std::pair (10.0f, 12.0f), std::pair (13.0f, 14.5f)})
         {
             const auto pixel = pixelOnRay (valueAngle, near, far);
             const juce::Point<float> direction (std::sin (valueAngle), -std::cos (valueAngle));
@@ -252,7 +251,7 @@ TEST_F (KnobDrawing, PointerGlowsInTheAccentAtAlphaPoint4)
     const auto glowing = render (0.5f);
     const auto plain = render (0.0f);
 
-    for (const auto pixel : { juce::Point<int> (51, 20), juce::Point<int> (48, 20), juce::Point<int> (51, 25) })
+    for (const auto pixel : {juce::Point<int> (51, 20), juce::Point<int> (48, 20), juce::Point<int> (51, 25)})
     {
         const auto expected = styletest::over (plain.getPixelAt (pixel.x, pixel.y), Palette::accent.withAlpha (0.4f));
         EXPECT_TRUE (styletest::coloursMatch (glowing.getPixelAt (pixel.x, pixel.y), expected, 3)) << pixel.toString();
@@ -261,7 +260,7 @@ TEST_F (KnobDrawing, PointerGlowsInTheAccentAtAlphaPoint4)
 
 TEST_F (KnobDrawing, AKnobSmallerThanItsMarginsDrawsNothingAndDoesNotCrash)
 {
-    for (const auto size : { juce::Point<int> (5, 40), juce::Point<int> (40, 6), juce::Point<int> (0, 0) })
+    for (const auto size : {juce::Point<int> (5, 40), juce::Point<int> (40, 6), juce::Point<int> (0, 0)})
     {
         auto image = styletest::filledImage (40, 40, Palette::background);
         juce::Graphics g (image);

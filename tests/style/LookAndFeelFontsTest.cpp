@@ -41,7 +41,7 @@ void expectDefaultFace (const juce::Font& font, float height)
 }
 
 /** Bytes that no font loader accepts. */
-const std::array<std::byte, 64> notAFont {};
+const std::array<std::byte, 64> notAFont{};
 } // namespace
 
 TEST (LookAndFeelFonts, EachGetterGivesItsFaceAtItsFixedHeight)
@@ -53,14 +53,14 @@ TEST (LookAndFeelFonts, EachGetterGivesItsFaceAtItsFixedHeight)
     juce::TextButton shortButton ("a"), tallButton ("b");
     juce::ComboBox combo;
 
-    const FontCase cases[] {
-        { "label set to 11 px bold", lookAndFeel.getLabelFont (smallLabel), "Chakra Petch", 15.0f },
-        { "text button 0 px high", lookAndFeel.getTextButtonFont (shortButton, 0), "VT323", 18.0f },
-        { "text button 24 px high", lookAndFeel.getTextButtonFont (shortButton, 24), "VT323", 18.0f },
-        { "text button 60 px high", lookAndFeel.getTextButtonFont (tallButton, 60), "VT323", 18.0f },
-        { "combo box", lookAndFeel.getComboBoxFont (combo), "VT323", 20.0f },
-        { "mono font at 13", lookAndFeel.getMonoFont (13.0f), "VT323", 13.0f },
-        { "mono font at 22", lookAndFeel.getMonoFont (22.0f), "VT323", 22.0f },
+    const FontCase cases[]{
+        {"label set to 11 px bold", lookAndFeel.getLabelFont (smallLabel), "Chakra Petch", 15.0f},
+        {"text button 0 px high", lookAndFeel.getTextButtonFont (shortButton, 0), "VT323", 18.0f},
+        {"text button 24 px high", lookAndFeel.getTextButtonFont (shortButton, 24), "VT323", 18.0f},
+        {"text button 60 px high", lookAndFeel.getTextButtonFont (tallButton, 60), "VT323", 18.0f},
+        {"combo box", lookAndFeel.getComboBoxFont (combo), "VT323", 20.0f},
+        {"mono font at 13", lookAndFeel.getMonoFont (13.0f), "VT323", 13.0f},
+        {"mono font at 22", lookAndFeel.getMonoFont (22.0f), "VT323", 22.0f},
     };
 
     for (const auto& c : cases)
@@ -73,12 +73,12 @@ TEST (LookAndFeelFonts, EachGetterGivesItsFaceAtItsFixedHeight)
 TEST (LookAndFeelFonts, EmbeddedFontsAreTheThreeFaces)
 {
     const auto fonts = VornikLookAndFeel::embeddedFonts();
-    const std::pair<juce::Span<const std::byte>, const char*> faces[] {
-        { fonts.regular, "Regular" },
-        { fonts.bold, "Bold" },
-        { fonts.mono, "Regular" },
+    const std::pair<juce::Span<const std::byte>, const char*> faces[]{
+        {fonts.regular, "Regular"},
+        {fonts.bold, "Bold"},
+        {fonts.mono, "Regular"},
     };
-    const char* families[] { "Chakra Petch", "Chakra Petch", "VT323" };
+    const char* families[]{"Chakra Petch", "Chakra Petch", "VT323"};
 
     for (size_t i = 0; i < std::size (faces); ++i)
     {
@@ -112,7 +112,7 @@ TEST (LookAndFeelFonts, AFaceThatCannotBeMadeFallsBackToTheDefaultTypeface)
 
     {
         SCOPED_TRACE ("mono face unreadable");
-        VornikLookAndFeel lookAndFeel (styletest::editorAccents, { embedded.regular, embedded.bold, garbage });
+        VornikLookAndFeel lookAndFeel (styletest::editorAccents, {embedded.regular, embedded.bold, garbage});
         juce::TextButton button;
         juce::ComboBox combo;
         juce::Label label;

@@ -9,7 +9,7 @@
 
 namespace
 {
-const AccentColours otherAccents { juce::Colour (0xff10ff20), juce::Colour (0xff2030ff), juce::Colour (0xffff4050) };
+const AccentColours otherAccents{juce::Colour (0xff10ff20), juce::Colour (0xff2030ff), juce::Colour (0xffff4050)};
 
 void expectAccents (const AccentColours& expected)
 {
@@ -36,10 +36,13 @@ TEST (PaletteAccentsDeathTest, InitialValuesHoldBeforeAnyLookAndFeel)
 
 TEST (PaletteAccents, FixedColoursHaveTheirValues)
 {
-    const std::tuple<const char*, juce::Colour, juce::uint32> colours[] {
-        { "background", Palette::background, 0xff06070du }, { "panel", Palette::panel, 0xff0d0f18u },
-        { "track", Palette::track, 0xff11131au },           { "textDim", Palette::textDim, 0xff7a87a3u },
-        { "text", Palette::text, 0xffc9d2e0u },             { "alert", Palette::alert, 0xffff5a36u },
+    const std::tuple<const char*, juce::Colour, juce::uint32> colours[]{
+        {"background", Palette::background, 0xff06070du},
+        {"panel", Palette::panel, 0xff0d0f18u},
+        {"track", Palette::track, 0xff11131au},
+        {"textDim", Palette::textDim, 0xff7a87a3u},
+        {"text", Palette::text, 0xffc9d2e0u},
+        {"alert", Palette::alert, 0xffff5a36u},
     };
 
     for (const auto& [name, colour, argb] : colours)
@@ -76,15 +79,15 @@ TEST (PaletteAccents, ColourIdTableKeepsTheAccentItReadAtItsConstruction)
     EXPECT_EQ (first.findColour (juce::PopupMenu::highlightedBackgroundColourId), styletest::editorAccents.deep);
 
     // Each fixed colour and the colour IDs the table gives it.
-    const std::pair<juce::Colour, std::vector<int>> table[] {
-        { Palette::background, { juce::ResizableWindow::backgroundColourId, juce::TextButton::textColourOnId } },
-        { Palette::text,
-          { juce::Label::textColourId, juce::ComboBox::textColourId, juce::PopupMenu::textColourId,
-            juce::Slider::textBoxTextColourId, juce::TextButton::textColourOffId } },
-        { Palette::panel,
-          { juce::ComboBox::backgroundColourId, juce::PopupMenu::backgroundColourId,
-            juce::Slider::textBoxBackgroundColourId } },
-        { Palette::textDim, { juce::ComboBox::outlineColourId, juce::Slider::textBoxOutlineColourId } },
+    const std::pair<juce::Colour, std::vector<int>> table[]{
+        {Palette::background, {juce::ResizableWindow::backgroundColourId, juce::TextButton::textColourOnId}},
+        {Palette::text,
+         {juce::Label::textColourId, juce::ComboBox::textColourId, juce::PopupMenu::textColourId,
+          juce::Slider::textBoxTextColourId, juce::TextButton::textColourOffId}},
+        {Palette::panel,
+         {juce::ComboBox::backgroundColourId, juce::PopupMenu::backgroundColourId,
+          juce::Slider::textBoxBackgroundColourId}},
+        {Palette::textDim, {juce::ComboBox::outlineColourId, juce::Slider::textBoxOutlineColourId}},
     };
 
     for (const auto& [colour, colourIds] : table)
@@ -101,8 +104,8 @@ TEST (PaletteAccents, ColourIdsTheTableLeavesKeepTheDarkScheme)
     VornikLookAndFeel lookAndFeel (styletest::editorAccents);
     const juce::LookAndFeel_V4 stock;
 
-    for (const auto colourId : { (int) juce::TextEditor::backgroundColourId, (int) juce::Slider::thumbColourId,
-                                 (int) juce::TooltipWindow::backgroundColourId, (int) juce::TextButton::buttonColourId })
+    for (const auto colourId : {(int)juce::TextEditor::backgroundColourId, (int)juce::Slider::thumbColourId,
+                                (int)juce::TooltipWindow::backgroundColourId, (int)juce::TextButton::buttonColourId})
     {
         SCOPED_TRACE (juce::String::toHexString (colourId).toStdString());
         EXPECT_EQ (lookAndFeel.findColour (colourId), stock.findColour (colourId));

@@ -1,14 +1,14 @@
 #include "ChildRun.h"
 
 #if JUCE_LINUX || JUCE_MAC
-    #include <cerrno>
-    #include <csignal>
-    #include <cstring>
-    #include <fcntl.h>
-    #include <poll.h>
-    #include <spawn.h>
-    #include <sys/wait.h>
-    #include <unistd.h>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 extern char** environ;
 #endif
@@ -183,9 +183,10 @@ ChildRun runChild (const juce::StringArray& command, ChildOutput capture, int ti
 {
     ChildRun run;
     juce::ChildProcess process;
-    const int streams = capture == ChildOutput::standardOutput  ? juce::ChildProcess::wantStdOut
-                        : capture == ChildOutput::standardError ? juce::ChildProcess::wantStdErr
-                                                                : juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr;
+    const int streams = capture == ChildOutput::standardOutput ? juce::ChildProcess::wantStdOut
+                        : capture == ChildOutput::standardError
+                            ? juce::ChildProcess::wantStdErr
+                            : juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr;
     if (! process.start (command, streams))
         return run;
 

@@ -33,7 +33,7 @@ private:
         juce::AudioBuffer<float> buffer (4, blockSize);
         juce::MidiBuffer midi;
         SidechainToneBlocks signal (sampleRate, 120.0, 0.7f, 0.2f, noiseSeed);
-        const auto blockDuration = std::chrono::microseconds ((long) (1.0e6 * blockSize / sampleRate));
+        const auto blockDuration = std::chrono::microseconds ((long)(1.0e6 * blockSize / sampleRate));
         auto next = std::chrono::steady_clock::now();
 
         while (! stopRequested.load())
@@ -46,7 +46,7 @@ private:
     }
 
     juce::AudioPluginInstance& plugin;
-    std::atomic<bool> stopRequested { false };
+    std::atomic<bool> stopRequested{false};
     std::thread thread;
 };
 } // namespace gouge::test

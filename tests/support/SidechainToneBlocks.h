@@ -14,10 +14,10 @@ class SidechainToneBlocks
 public:
     /** noiseSpan: the noise's peak-to-peak span; the tone's peak is toneLevel. */
     SidechainToneBlocks (double sampleRateToUse, double toneHz, float toneLevel, float noiseSpan, int noiseSeed)
-        : phaseStep (juce::MathConstants<double>::twoPi * toneHz / sampleRateToUse),
-          tonePeak (toneLevel),
-          noiseGain (noiseSpan),
-          random (noiseSeed)
+        : phaseStep (juce::MathConstants<double>::twoPi * toneHz / sampleRateToUse)
+        , tonePeak (toneLevel)
+        , noiseGain (noiseSpan)
+        , random (noiseSeed)
     {
     }
 

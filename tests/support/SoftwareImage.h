@@ -20,8 +20,8 @@ inline juce::Image softwareSnapshot (juce::Component& component, juce::Rectangle
     if (area.isEmpty())
         return {};
 
-    auto image = softwareImage (area.getWidth(), area.getHeight(),
-                                component.isOpaque() ? juce::Image::RGB : juce::Image::ARGB);
+    auto image =
+        softwareImage (area.getWidth(), area.getHeight(), component.isOpaque() ? juce::Image::RGB : juce::Image::ARGB);
     juce::Graphics g (image);
     g.setOrigin (-area.getPosition());
     component.paintEntireComponent (g, true);

@@ -15,9 +15,9 @@ constexpr double pi = 3.14159265358979323846;
 
 std::vector<float> sine (double frequencyHz, double sampleRate, int numSamples, float amplitude = 1.0f)
 {
-    std::vector<float> out ((size_t) numSamples);
+    std::vector<float> out ((size_t)numSamples);
     for (int n = 0; n < numSamples; ++n)
-        out[(size_t) n] = amplitude * (float) std::sin (2.0 * pi * frequencyHz * n / sampleRate);
+        out[(size_t)n] = amplitude * (float)std::sin (2.0 * pi * frequencyHz * n / sampleRate);
     return out;
 }
 
@@ -25,7 +25,7 @@ std::vector<float> sine (double frequencyHz, double sampleRate, int numSamples, 
 void runSidechain (BandEngine& engine, const float* left, const float* right, int numSamples,
                    const EngineSettings& settings, int blockSize = 512)
 {
-    std::vector<float> mainL ((size_t) blockSize), mainR ((size_t) blockSize);
+    std::vector<float> mainL ((size_t)blockSize), mainR ((size_t)blockSize);
     for (int start = 0; start < numSamples; start += blockSize)
     {
         const int n = std::min (blockSize, numSamples - start);
@@ -55,10 +55,10 @@ TEST (BandPassDesign, HasUnityGainAtItsCentreAndLimitsHighCentres)
     {
         double centreHz, sampleRate, designedHz;
     };
-    const Case cases[] = { { 1000.0, 48000.0, 1000.0 },
-                           { 18000.0, 32000.0, 14400.0 },
-                           { 14558.0, 32000.0, 14400.0 },
-                           { 18000.0, 44100.0, 18000.0 } };
+    const Case cases[] = {{1000.0, 48000.0, 1000.0},
+                          {18000.0, 32000.0, 14400.0},
+                          {14558.0, 32000.0, 14400.0},
+                          {18000.0, 44100.0, 18000.0}};
 
     for (const auto& c : cases)
     {
@@ -73,7 +73,7 @@ TEST (BandPassDesign, HasUnityGainAtItsCentreAndLimitsHighCentres)
 
 TEST (BandEngine, LowRatesFallBackTo44100)
 {
-    for (const double rate : { 0.0, -5.0, 1000.0 })
+    for (const double rate : {0.0, -5.0, 1000.0})
     {
         BandEngine engine;
         engine.prepare (rate);
@@ -105,7 +105,7 @@ TEST (BandEngine, SineInBand20SettlesWhereTheMathsSays)
     {
         float attackMs, releaseMs, expectedDb, toleranceDb;
     };
-    const Case cases[] = { { 8.0f, 150.0f, 3.0f, 0.5f }, { 100.0f, 5.0f, -8.0f, 1.0f } };
+    const Case cases[] = {{8.0f, 150.0f, 3.0f, 0.5f}, {100.0f, 5.0f, -8.0f, 1.0f}};
 
     for (const auto& c : cases)
     {
@@ -116,7 +116,7 @@ TEST (BandEngine, SineInBand20SettlesWhereTheMathsSays)
         EngineSettings settings;
         settings.attackMs = c.attackMs;
         settings.releaseMs = c.releaseMs;
-        runSidechain (engine, sc.data(), sc.data(), (int) sc.size(), settings);
+        runSidechain (engine, sc.data(), sc.data(), (int)sc.size(), settings);
 
         EXPECT_NEAR (engine.getLevelDb()[20], c.expectedDb, c.toleranceDb) << c.attackMs << "/" << c.releaseMs;
         EXPECT_LT (engine.getLevelDb()[10], engine.getLevelDb()[20] - 20.0f) << "a distant band hears little";
@@ -129,8 +129,8 @@ TEST (BandEngine, OneChannelSidechainEqualsTwoEqualChannels)
     BandEngine mono, stereo;
     mono.prepare (44100.0);
     stereo.prepare (44100.0);
-    runSidechain (mono, sc.data(), nullptr, (int) sc.size(), {}, 100);
-    runSidechain (stereo, sc.data(), sc.data(), (int) sc.size(), {}, 100);
+    runSidechain (mono, sc.data(), nullptr, (int)sc.size(), {}, 100);
+    runSidechain (stereo, sc.data(), sc.data(), (int)sc.size(), {}, 100);
 
     for (int band = 0; band < numBands; ++band)
         EXPECT_EQ (mono.getLevelDb()[band], stereo.getLevelDb()[band]) << band;
@@ -156,7 +156,7 @@ TEST (BandEngine, ControlTicksRunAcrossBlocks)
             tickSamples.push_back (n + 1);
         previous = engine.getLevelDb()[5];
     }
-    EXPECT_EQ (tickSamples, (std::vector<int> { 3, 35, 67, 99 }));
+    EXPECT_EQ (tickSamples, (std::vector<int>{3, 35, 67, 99}));
 }
 
 TEST (BandEngine, EnvelopesFallWithTheReleaseTimeWithoutSidechain)
@@ -169,7 +169,7 @@ TEST (BandEngine, EnvelopesFallWithTheReleaseTimeWithoutSidechain)
 
     const std::vector<float> loud (96000, 1.0f);
     const auto tone = sine (bandCentreHz (8), rate, 48000);
-    runSidechain (engine, tone.data(), tone.data(), (int) tone.size(), settings, 64);
+    runSidechain (engine, tone.data(), tone.data(), (int)tone.size(), settings, 64);
     const float before = levelToEnvelope (engine.getLevelDb()[8]);
 
     // One release time later, on a tick (4800 samples = 150 intervals).
@@ -185,8 +185,8 @@ TEST (BandEngine, NonFiniteSidechainSamplesAreSilence)
 {
     constexpr double rate = 48000.0;
     const auto tone = sine (bandCentreHz (16), rate, 24000);
-    const float bad[] = { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
-                          -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::max(), 1.0e31f };
+    const float bad[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                         -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::max(), 1.0e31f};
 
     for (const float value : bad)
     {
@@ -195,13 +195,13 @@ TEST (BandEngine, NonFiniteSidechainSamplesAreSilence)
         clean.prepare (rate);
         auto poisoned = tone;
         for (int n = 1000; n < 1010; ++n)
-            poisoned[(size_t) n] = value;
+            poisoned[(size_t)n] = value;
         auto silenced = tone;
         for (int n = 1000; n < 1010; ++n)
-            silenced[(size_t) n] = 0.0f;
+            silenced[(size_t)n] = 0.0f;
 
-        runSidechain (engine, poisoned.data(), poisoned.data(), (int) poisoned.size(), {});
-        runSidechain (clean, silenced.data(), silenced.data(), (int) silenced.size(), {});
+        runSidechain (engine, poisoned.data(), poisoned.data(), (int)poisoned.size(), {});
+        runSidechain (clean, silenced.data(), silenced.data(), (int)silenced.size(), {});
 
         for (int band = 0; band < numBands; ++band)
         {

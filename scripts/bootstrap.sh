@@ -20,6 +20,8 @@ packages=(
     libcli11-dev  # gouge-render reads its command line through CLI11 (header-only)
     ardour  # Ardour 7 for the Ardour bounce test: headless ardour7-lua and its VST3 scanner
     qemu-user  # the engine and the VST3 run as CPUs without AVX and without AVX-512 (tests/isa)
+    shellcheck  # the release workflow's bash steps are checked (tests/workflow)
+    python3-yaml  # the workflow check reads the workflow's YAML with PyYAML (tests/workflow)
 )
 
 as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }

@@ -2,10 +2,13 @@
 # exports any symbol but its one entry function. A weak or global symbol there (an inline function
 # or a template instantiation it shares with other files) may be the copy the linker keeps for the
 # whole plug-in, and a CPU without that instruction set would then die on it.
-#   cmake -DTOOL=<nm or dumpbin> -DOBJECTS=<objects separated by |> -P KernelSymbols.cmake
+# The objects may be named as Ninja and Make name them (BandKernelSse2.cpp.o, .cpp.obj) or as the
+# Visual Studio generator does (BandKernelSse2.obj). nm lists the symbols (GNU binutils or LLVM's):
+# tests/isa/CMakeLists.txt says why MSVC builds do not run this check.
+#   cmake -DTOOL=<nm> -DOBJECTS=<objects separated by |> -P KernelSymbols.cmake
 
 if (NOT TOOL)
-    message (FATAL_ERROR "No symbol lister: nm (GNU binutils) or dumpbin (Visual Studio) is needed for this check.")
+    message (FATAL_ERROR "No symbol lister: nm (GNU binutils or LLVM) is needed for this check.")
 endif ()
 string (REPLACE "|" ";" objects "${OBJECTS}")
 
@@ -13,20 +16,14 @@ set (entries Sse2 sse2Functions Avx avxFunctions Avx512 avx512Functions)
 set (checked 0)
 set (offending "")
 foreach (object IN LISTS objects)
-    if (NOT object MATCHES "BandKernel(Sse2|Avx|Avx512)\\.cpp\\.(o|obj)$")
+    if (NOT object MATCHES "(^|[/\\])BandKernel(Sse2|Avx|Avx512)(\\.cpp)?\\.(o|obj)$")
         continue ()
     endif ()
-    list (FIND entries "${CMAKE_MATCH_1}" at)
+    list (FIND entries "${CMAKE_MATCH_2}" at)
     math (EXPR at "${at} + 1")
     list (GET entries ${at} entry)
 
-    get_filename_component (tool_name "${TOOL}" NAME_WE)
-    string (TOLOWER "${tool_name}" tool_name)
-    if (tool_name STREQUAL "dumpbin")
-        execute_process (COMMAND "${TOOL}" /nologo /symbols "${object}" RESULT_VARIABLE rc OUTPUT_VARIABLE listing)
-    else ()
-        execute_process (COMMAND "${TOOL}" -C --defined-only --extern-only "${object}" RESULT_VARIABLE rc OUTPUT_VARIABLE listing)
-    endif ()
+    execute_process (COMMAND "${TOOL}" -C --defined-only --extern-only "${object}" RESULT_VARIABLE rc OUTPUT_VARIABLE listing)
     if (NOT rc EQUAL 0)
         message (FATAL_ERROR "${TOOL} failed on ${object}: ${rc}")
     endif ()
@@ -34,23 +31,10 @@ foreach (object IN LISTS objects)
     string (REPLACE "\n" ";" lines "${listing}")
     set (exported "")
     foreach (line IN LISTS lines)
-        if (tool_name STREQUAL "dumpbin")
-            # Defined (SECTn) symbols of external or weak-external storage; the name follows "| ".
-            if (NOT line MATCHES " SECT[0-9A-Fa-f]+ .*External +\\| (.*)$")
-                continue ()
-            endif ()
-            set (name "${CMAKE_MATCH_1}")
-            # Named constants (__real@, __xmm@...) are data named by their value; MSVC's anonymous
-            # namespace names (?A0x...) are unique to the file: neither can stand for another file's code.
-            if (name MATCHES "^__(real|xmm|ymm|zmm)@" OR name MATCHES "\\?A0x[0-9a-f]+@")
-                continue ()
-            endif ()
-        else ()
-            if (NOT line MATCHES "^[0-9A-Fa-f]* *([A-Za-z]) (.*)$")
-                continue ()
-            endif ()
-            set (name "${CMAKE_MATCH_1} ${CMAKE_MATCH_2}")
+        if (NOT line MATCHES "^[0-9A-Fa-f]* *([A-Za-z]) (.*)$")
+            continue ()
         endif ()
+        set (name "${CMAKE_MATCH_1} ${CMAKE_MATCH_2}")
         list (APPEND exported "${name}")
     endforeach ()
 
@@ -58,7 +42,7 @@ foreach (object IN LISTS objects)
     message ("${object}:")
     foreach (name IN LISTS exported)
         message ("    ${name}")
-        if (name MATCHES "^T gouge::kernel::${entry}\\(\\)$" OR name MATCHES "^\\?${entry}@kernel@gouge@@")
+        if (name MATCHES "^T gouge::kernel::${entry}\\(\\)$")
             set (found_entry TRUE)
         else ()
             list (APPEND offending "${object}: ${name}")

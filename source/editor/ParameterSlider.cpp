@@ -124,7 +124,7 @@ bool ParameterSlider::keyPressed (const juce::KeyPress& key)
 
     if (key == juce::KeyPress (juce::KeyPress::returnKey))
     {
-        showTextBox();
+        openValueEntry();
         return true;
     }
 
@@ -135,6 +135,22 @@ bool ParameterSlider::keyPressed (const juce::KeyPress& key)
 
     setValueAsGesture (*target);
     return true;
+}
+
+void ParameterSlider::openValueEntry()
+{
+    for (auto* child : getChildren())
+        if (auto* entry = dynamic_cast<juce::Label*> (child))
+            entry->onEditorHide = [this, entry]
+            {
+                // Closed with Enter or Escape, the entry gives the keyboard back to its knob; left with Tab,
+                // the keyboard has already moved on.
+                const auto* focused = juce::Component::getCurrentlyFocusedComponent();
+                if (focused == nullptr || entry->isParentOf (focused))
+                    grabKeyboardFocus();
+            };
+
+    showTextBox();
 }
 
 void ParameterSlider::setValueAsGesture (double newValue)

@@ -30,6 +30,9 @@ protected:
     std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
 
 private:
+    /** Opens the text box under the knob for typing a value; closing it brings the keyboard back here. */
+    void openValueEntry();
+
     /** The value a key leads to from the current one; none for a key this slider does not use. */
     std::optional<double> valueForKey (const juce::KeyPress& key);
     double stepByTravel (double fraction);

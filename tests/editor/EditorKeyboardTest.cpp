@@ -106,7 +106,7 @@ TEST_F (EditorKeyboardTest, EachKnobKeyMakesItsValueAsOneGesture)
     }
 }
 
-TEST_F (EditorKeyboardTest, EnterOpensAKnobsValueEntry)
+TEST_F (EditorKeyboardTest, EnterOpensAKnobsValueEntryAndTheValueTypedThereIsOneGesture)
 {
     auto& release = Access::knobFor (*editor, ParameterIds::release);
     ASSERT_TRUE (focus (release));
@@ -115,7 +115,24 @@ TEST_F (EditorKeyboardTest, EnterOpensAKnobsValueEntry)
     EXPECT_FALSE (entry->isBeingEdited());
 
     EXPECT_TRUE (press (Key::returnKey));
-    EXPECT_TRUE (entry->isBeingEdited());
+    ASSERT_TRUE (entry->isBeingEdited());
+
+    // A value typed and entered is one gesture, and the keyboard comes back to the knob.
+    editortest::GestureCounter gestures (parameter (ParameterIds::release));
+    auto* textEditor = entry->getCurrentTextEditor();
+    ASSERT_NE (textEditor, nullptr);
+    textEditor->selectAll();
+
+    for (const auto character : juce::String ("320"))
+        EXPECT_TRUE (press ((int)character, none, character));
+    EXPECT_TRUE (press (Key::returnKey));
+
+    // The text editor hands its Enter on through a message.
+    EXPECT_TRUE (editortest::pumpMessagesUntil ([entry] { return ! entry->isBeingEdited(); }));
+    EXPECT_NEAR (rawValue (ParameterIds::release), 320.0f, 1.0e-3f);
+    EXPECT_EQ (gestures.begins, 1);
+    EXPECT_EQ (gestures.ends, 1);
+    EXPECT_TRUE (release.hasKeyboardFocus (false));
 }
 
 TEST_F (EditorKeyboardTest, SpaceAndEnterToggleBypassAndFlipTheLanguage)

@@ -42,6 +42,8 @@ protected:
         VornikGougeEditorTestAccess::stopTimer (*editor);
         editor->addToDesktop (0);
         editor->setVisible (true);
+        // The pointer rests where no tip shows: a tip left from an earlier test would change the pictures.
+        hoverAt (*editor, {2.0f, 2.0f});
         ASSERT_TRUE (focus (*editor)) << "the window never received the keyboard";
     }
 

@@ -13,7 +13,6 @@ namespace
 const juce::Colour displayBackground{0xff0a0c10};
 const juce::Colour tagPill = displayBackground.withAlpha (0.85f);
 
-using SpectrumTags::areaChangedBetween;
 using SpectrumTags::drawPlacedText;
 using SpectrumTags::layOutTag;
 using SpectrumTags::layOutText;
@@ -394,8 +393,8 @@ juce::RectangleList<int> GougeSpectrumDisplay::areasChangedSincePainted() const
         }
     }
 
-    // A new headline changes the pixels of its old pill and its new one, nothing else in their row; when
-    // the pill stays, only its glyphs that differ.
+    // A new headline changes the pixels of its old pill and its new one, nothing else in their row. (Narrowing
+    // that to the glyphs that differ saved about 1 % of the editor's cost: too little to keep.)
     const auto shownHeadline = headlineText (painted.bandCutDb, painted.bandLevelDb);
     const auto nextHeadline = headlineText (bandCutDb, bandLevelDb);
 
@@ -405,7 +404,9 @@ juce::RectangleList<int> GougeSpectrumDisplay::areasChangedSincePainted() const
         const auto box = headlineBox (geometry);
         // The next lookup leaves the shown layout in place: it was used last, so it is not the one to go.
         const auto& shownTag = headlines.tagFor (shownHeadline, font, box);
-        areas.add (areaChangedBetween (shownTag, headlines.tagFor (nextHeadline, font, box)).expanded (1));
+        areas.add (SpectrumTags::tagBounds (shownTag)
+                       .getUnion (SpectrumTags::tagBounds (headlines.tagFor (nextHeadline, font, box)))
+                       .expanded (1));
     }
 
     areas.clipTo (bounds);

@@ -52,6 +52,7 @@ protected:
     /** Gives a component keyboard focus and waits until the window has it. */
     bool focus (juce::Component& component)
     {
+        focusHolder = &component;
         return pumpMessagesUntil (
             [&component]
             {
@@ -61,11 +62,23 @@ protected:
             });
     }
 
-    /** Presses a key in the window; true when the editor used it, false when it would go on to the host. */
+    /** Presses a key in the window; true when the editor used it, false when it would go on to the host.
+        Another test's window on the same display (ctest -j) can take the keyboard while messages are
+        pumped: the component last given focus (or the one the last key moved it to) gets it back first. */
     bool press (int keyCode, juce::ModifierKeys modifiers = {}, juce::juce_wchar character = 0)
     {
-        return editor->getPeer()->handleKeyPress (juce::KeyPress (keyCode, modifiers, character));
+        if (focusHolder != nullptr && juce::Component::getCurrentlyFocusedComponent() == nullptr)
+            focus (*focusHolder);
+
+        const auto used = editor->getPeer()->handleKeyPress (juce::KeyPress (keyCode, modifiers, character));
+
+        if (auto* focused = juce::Component::getCurrentlyFocusedComponent())
+            focusHolder = focused;
+
+        return used;
     }
+
+    juce::Component::SafePointer<juce::Component> focusHolder;
 
     juce::RangedAudioParameter& parameter (const char* id) { return *processor.parameters.getParameter (id); }
     float rawValue (const char* id) { return processor.parameters.getRawParameterValue (id)->load(); }

@@ -245,8 +245,13 @@ TEST_F (EditorKeyboardTest, FocusChangesThePictureOnlyInsideTheRing)
     for (auto* control : tabOrder())
     {
         ASSERT_TRUE (focus (*control));
-        ASSERT_TRUE (
-            editortest::pumpMessagesUntil ([&] { return Access::focusRing (*editor).getSurrounded() == control; }))
+        ASSERT_TRUE (editortest::pumpMessagesUntil (
+            [&]
+            {
+                if (! control->hasKeyboardFocus (false)) // taken by another test's window meanwhile
+                    control->grabKeyboardFocus();
+                return Access::focusRing (*editor).getSurrounded() == control;
+            }))
             << control->getTitle();
         const auto focused = picture();
         const auto ring = control->getBounds().expanded (FocusRing::thickness + FocusRing::gap);

@@ -13,7 +13,6 @@ namespace
 const juce::Colour displayBackground{0xff0a0c10};
 const juce::Colour tagPill = displayBackground.withAlpha (0.85f);
 
-using SpectrumTags::areaChangedBetween;
 using SpectrumTags::drawPlacedText;
 using SpectrumTags::layOutTag;
 using SpectrumTags::layOutText;
@@ -43,8 +42,6 @@ juce::String noSidechainMessage()
     // Written as UTF-8 bytes so that the accent survives any source-file encoding.
     return juce::String::fromUTF8 ("SIN SIDECHAIN\nrute\xc3\xa1 una pista al sidechain de Gouge en tu DAW");
 }
-
-juce::String frequencyLabel (int hz) { return hz >= 1000 ? juce::String (hz / 1000) + "k" : juce::String (hz); }
 
 /** Horizontal position of a frequency: 25 Hz on the centre of band 0, 18 kHz on the centre of band 31. */
 float frequencyLabelX (const GougeSpectrumDisplay::PlotGeometry& geometry, float hz)
@@ -187,7 +184,12 @@ int bandAtPosition (const GougeSpectrumDisplay::PlotGeometry& geometry, juce::Po
 }
 } // namespace
 
-GougeSpectrumDisplay::GougeSpectrumDisplay() = default;
+GougeSpectrumDisplay::GougeSpectrumDisplay()
+{
+    setWantsKeyboardFocus (true);
+    // Only the keyboard brings focus here: a click leaves the host's keys with the host.
+    setMouseClickGrabsKeyboardFocus (false);
+}
 
 GougeSpectrumDisplay::~GougeSpectrumDisplay() = default;
 
@@ -213,11 +215,8 @@ bool GougeSpectrumDisplay::isBandInRange (int band, float lowHz, float highHz) n
     return lowHz <= centreHz && centreHz <= highHz;
 }
 
-void GougeSpectrumDisplay::mouseMove (const juce::MouseEvent& event)
+void GougeSpectrumDisplay::showBand (int band)
 {
-    const auto geometry = plotGeometryFor (static_cast<float> (getWidth()), static_cast<float> (getHeight()));
-    const auto band = bandAtPosition (geometry, event.position);
-
     if (band != hoverBand)
     {
         hoverBand = band;
@@ -225,13 +224,68 @@ void GougeSpectrumDisplay::mouseMove (const juce::MouseEvent& event)
     }
 }
 
-void GougeSpectrumDisplay::mouseExit (const juce::MouseEvent&)
+void GougeSpectrumDisplay::mouseMove (const juce::MouseEvent& event)
 {
-    if (hoverBand != -1)
+    const auto geometry = plotGeometryFor (static_cast<float> (getWidth()), static_cast<float> (getHeight()));
+    bandChosenByKeyboard = false;
+    showBand (bandAtPosition (geometry, event.position));
+}
+
+void GougeSpectrumDisplay::mouseExit (const juce::MouseEvent&) { showBand (-1); }
+
+bool GougeSpectrumDisplay::keyPressed (const juce::KeyPress& key)
+{
+    const bool right = key == juce::KeyPress (juce::KeyPress::rightKey);
+
+    if (! right && key != juce::KeyPress (juce::KeyPress::leftKey))
+        return false;
+
+    // The first press enters at the end it points away from; the cursor then stops at either end.
+    bandChosenByKeyboard = true;
+
+    if (hoverBand < 0)
+        showBand (right ? 0 : gouge::numBands - 1);
+    else
+        showBand (juce::jlimit (0, gouge::numBands - 1, hoverBand + (right ? 1 : -1)));
+
+    return true;
+}
+
+void GougeSpectrumDisplay::focusLost (FocusChangeType)
+{
+    // The pointer's band stays while the pointer is over it; the keyboard's goes with the focus.
+    if (bandChosenByKeyboard)
+        showBand (-1);
+}
+
+juce::String GougeSpectrumDisplay::getSpokenSummary() const
+{
+    return SpectrumDisplayText::spokenSummary (bandCutDb, bandLevelDb, sidechainActive, hoverBand);
+}
+
+namespace
+{
+class SpectrumAccessibility final : public juce::AccessibilityHandler
+{
+public:
+    explicit SpectrumAccessibility (GougeSpectrumDisplay& displayToRead)
+        : AccessibilityHandler (displayToRead, juce::AccessibilityRole::staticText)
+        , display (displayToRead)
     {
-        hoverBand = -1;
-        repaint();
     }
+
+    // Made when asked, from the values last written: nothing is announced as they change.
+    juce::String getTitle() const override { return display.getSpokenSummary(); }
+    juce::String getHelp() const override { return display.getTooltip(); }
+
+private:
+    GougeSpectrumDisplay& display;
+};
+} // namespace
+
+std::unique_ptr<juce::AccessibilityHandler> GougeSpectrumDisplay::createAccessibilityHandler()
+{
+    return std::make_unique<SpectrumAccessibility> (*this);
 }
 
 const GougeSpectrumDisplay::StaticLabels& GougeSpectrumDisplay::staticLabelsForCurrentSize()
@@ -269,8 +323,10 @@ const GougeSpectrumDisplay::StaticLabels& GougeSpectrumDisplay::staticLabelsForC
     {
         const auto x = frequencyLabelX (geometry, static_cast<float> (hz));
         auto& label = staticLabels.dimLabels.emplace_back();
-        layOutText (label, labelFont, frequencyLabel (hz), {x - 20.0f, bottom + 1.0f, 40.0f, 14.0f},
-                    juce::Justification::centred);
+        layOutText (label, labelFont,
+                    SpectrumDisplayText::formatFrequency (static_cast<float> (hz),
+                                                          SpectrumDisplayText::FrequencyForm::scaleMark),
+                    {x - 20.0f, bottom + 1.0f, 40.0f, 14.0f}, juce::Justification::centred);
     }
 
     layOutTag (staticLabels.cutTag, labelFont, "RECORTE dB", cutTagBox (geometry), false);
@@ -337,8 +393,8 @@ juce::RectangleList<int> GougeSpectrumDisplay::areasChangedSincePainted() const
         }
     }
 
-    // A new headline changes the pixels of its old pill and its new one, nothing else in their row; when
-    // the pill stays, only its glyphs that differ.
+    // A new headline changes the pixels of its old pill and its new one, nothing else in their row. (Narrowing
+    // that to the glyphs that differ saved about 1 % of the editor's cost: too little to keep.)
     const auto shownHeadline = headlineText (painted.bandCutDb, painted.bandLevelDb);
     const auto nextHeadline = headlineText (bandCutDb, bandLevelDb);
 
@@ -348,7 +404,9 @@ juce::RectangleList<int> GougeSpectrumDisplay::areasChangedSincePainted() const
         const auto box = headlineBox (geometry);
         // The next lookup leaves the shown layout in place: it was used last, so it is not the one to go.
         const auto& shownTag = headlines.tagFor (shownHeadline, font, box);
-        areas.add (areaChangedBetween (shownTag, headlines.tagFor (nextHeadline, font, box)).expanded (1));
+        areas.add (SpectrumTags::tagBounds (shownTag)
+                       .getUnion (SpectrumTags::tagBounds (headlines.tagFor (nextHeadline, font, box)))
+                       .expanded (1));
     }
 
     areas.clipTo (bounds);

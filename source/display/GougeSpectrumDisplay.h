@@ -30,6 +30,15 @@ public:
     void mouseExit (const juce::MouseEvent& event) override;
     void paint (juce::Graphics& g) override;
 
+    /** With keyboard focus, Left and Right move a cursor over the bands: the band it is on shows as the
+        hovered one does, and a screen reader reads that band. Other keys go on to the host. */
+    bool keyPressed (const juce::KeyPress& key) override;
+    void focusLost (FocusChangeType cause) override;
+
+    /** What a screen reader reads as the display's title, made when it asks: the headline's meaning in
+        English, or the values of the band under the cursor. */
+    juce::String getSpokenSummary() const;
+
     /** Repaints only what the public fields, as the owner has just written them, change in the picture
         last painted. The owner calls it after writing them; a plain repaint() repaints everything. */
     void repaintChanges();
@@ -46,7 +55,7 @@ public:
     /** Whether a band's centre lies inside [lowHz, highHz], both limits inclusive. */
     static bool isBandInRange (int band, float lowHz, float highHz) noexcept;
 
-    /** The band under the mouse pointer, -1 when none. */
+    /** The band under the mouse pointer or the keyboard's cursor, -1 when none. */
     int getHoverBand() const noexcept { return hoverBand; }
 
     // What to show, written by the owner on the message thread before it repaints.
@@ -57,7 +66,12 @@ public:
     bool sidechainActive = false;
     juce::Font labelFont{juce::FontOptions (12.0f)}; // scales, labels and tags; the owner sets it once
 
+protected:
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
+
 private:
+    void showBand (int band);
+
     /** The public fields as the last paint drew them: what the window shows, which a refresh's
         changes are measured against. */
     struct PaintedValues
@@ -92,6 +106,7 @@ private:
 
     PaintedValues painted;
     int hoverBand = -1;
+    bool bandChosenByKeyboard = false;
     StaticLabels staticLabels;
     mutable SpectrumTags::HeadlineCache headlines; // a cache of layouts: what is shown does not depend on it
 

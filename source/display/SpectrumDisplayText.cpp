@@ -19,8 +19,14 @@ juce::String formatOneDecimal (float value)
     return juce::String (value, 1);
 }
 
-juce::String formatFrequency (float hz)
+juce::String formatFrequency (float hz, FrequencyForm form)
 {
+    if (form == FrequencyForm::scaleMark)
+    {
+        const auto wholeHz = static_cast<int> (hz);
+        return wholeHz >= 1000 ? juce::String (wholeHz / 1000) + "k" : juce::String (wholeHz);
+    }
+
     if (hz >= 1000.0f)
         return formatOneDecimal (hz / 1000.0f) + " kHz";
 
@@ -38,11 +44,19 @@ int largestCutBand (const float (&bandCutDb)[gouge::numBands])
     return best;
 }
 
+namespace
+{
+bool hasCutToName (const float (&bandCutDb)[gouge::numBands])
+{
+    return bandCutDb[largestCutBand (bandCutDb)] > headlineThresholdDb;
+}
+} // namespace
+
 juce::String largestCutHeadline (const float (&bandCutDb)[gouge::numBands])
 {
     const auto best = largestCutBand (bandCutDb);
 
-    if (bandCutDb[best] > headlineThresholdDb)
+    if (hasCutToName (bandCutDb))
         return "RECORTE MAX -" + formatOneDecimal (bandCutDb[best]) + " dB EN " +
                formatFrequency (gouge::bandCentreHz (best));
 
@@ -54,5 +68,26 @@ juce::String hoverReadout (int band, float cutDb, float levelDb)
     // The level goes through the default conversion: six significant digits, no trailing zeros.
     return formatFrequency (gouge::bandCentreHz (band)) + "   RECORTE -" + formatOneDecimal (cutDb) +
            " dB   SIDECHAIN " + juce::String (juce::jmax (levelFloorDb, levelDb)) + " dB";
+}
+
+juce::String spokenSummary (const float (&bandCutDb)[gouge::numBands], const float (&bandLevelDb)[gouge::numBands],
+                            bool sidechainActive, int cursorBand)
+{
+    const juce::String prefix = "Spectrum: ";
+
+    if (cursorBand >= 0 && cursorBand < gouge::numBands)
+        return prefix + formatFrequency (gouge::bandCentreHz (cursorBand)) + ", cut " +
+               formatOneDecimal (bandCutDb[cursorBand]) + " dB, sidechain " +
+               formatOneDecimal (juce::jmax (levelFloorDb, bandLevelDb[cursorBand])) + " dB";
+
+    if (! sidechainActive)
+        return prefix + "no sidechain";
+
+    if (! hasCutToName (bandCutDb))
+        return prefix + "no cut";
+
+    const auto best = largestCutBand (bandCutDb);
+    return prefix + "largest cut " + formatOneDecimal (bandCutDb[best]) + " dB at " +
+           formatFrequency (gouge::bandCentreHz (best));
 }
 } // namespace SpectrumDisplayText

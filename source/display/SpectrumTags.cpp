@@ -132,35 +132,4 @@ const Tag& HeadlineCache::tagFor (const juce::String& text, const juce::Font& fo
     layOutTag (layout.tag, font, text, box, true);
     return layout.tag;
 }
-
-juce::Rectangle<int> areaChangedBetween (const Tag& shown, const Tag& next)
-{
-    const auto& shownGlyphs = shown.text.glyphs;
-    const auto& nextGlyphs = next.text.glyphs;
-    const auto bothTags = tagBounds (shown).getUnion (tagBounds (next));
-    const auto samePlaces = shown.pill == next.pill && shown.text.origin == next.text.origin &&
-                            shownGlyphs.getNumGlyphs() == nextGlyphs.getNumGlyphs();
-
-    if (! samePlaces)
-        return bothTags;
-
-    // The same pill with its glyphs in the same places, as when a digit of the headline changes: only the
-    // glyphs that differ change pixels. Should any glyph have moved, the whole of both tags is repainted.
-    juce::Rectangle<int> area;
-    for (int index = 0; index < nextGlyphs.getNumGlyphs(); ++index)
-    {
-        const auto& before = shownGlyphs.begin()[index];
-        const auto& after = nextGlyphs.begin()[index];
-
-        if (! juce::exactlyEqual (before.getLeft(), after.getLeft()) ||
-            ! juce::exactlyEqual (before.getBaselineY(), after.getBaselineY()) ||
-            ! juce::exactlyEqual (before.getRight(), after.getRight()))
-            return bothTags;
-
-        if (before.getCharacter() != after.getCharacter())
-            area = area.getUnion (glyphBounds (shown.text, index)).getUnion (glyphBounds (next.text, index));
-    }
-
-    return area;
-}
 } // namespace SpectrumTags

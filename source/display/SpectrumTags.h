@@ -41,10 +41,6 @@ void drawTag (juce::Graphics& g, const Tag& tag, juce::Colour pillColour, juce::
 /** Every pixel a tag can touch. */
 juce::Rectangle<int> tagBounds (const Tag& tag) noexcept;
 
-/** Where the pixels can differ between two tags: the glyphs that changed when both have their glyphs
-    in the same places, else the whole of both. */
-juce::Rectangle<int> areaChangedBetween (const Tag& shown, const Tag& next);
-
 /** The headline tags laid out lately: a refresh compares the shown one with the next, and the paint
     that follows draws the next, so each text is laid out once; and as the cuts rise and fall through
     the same values, most headlines come back while they are still held. The one used longest ago makes

@@ -1,5 +1,6 @@
 #include "display/VornikLadderMeter.h"
 
+#include "display/SpectrumDisplayText.h"
 #include "style/Palette.h"
 
 #include <cmath>
@@ -7,6 +8,7 @@
 namespace
 {
 constexpr float floorDb = -48.0f;
+constexpr float silenceDb = -100.0f; // the floor of the output peak the meter is given
 const juce::Colour warningYellow{0xffffff00};
 } // namespace
 
@@ -58,6 +60,7 @@ juce::Rectangle<int> VornikLadderMeter::areaChangedBy (float nextLevelDb) const 
 
 void VornikLadderMeter::show (float levelDb)
 {
+    recentPeak.add (levelDb, juce::Time::getMillisecondCounter());
     const auto area = areaChangedBy (levelDb);
     meterLevelDb = levelDb;
 
@@ -76,4 +79,41 @@ void VornikLadderMeter::paint (juce::Graphics& g)
         g.setColour (segment < litCount ? litSegmentColour (segment) : Palette::textDim.withAlpha (0.15f));
         g.fillRect (segmentBounds (segment, getWidth(), getHeight()));
     }
+}
+
+juce::String VornikLadderMeter::getSpokenPeak (juce::uint32 nowMs) const
+{
+    // Between refreshes, or before the first, the level on show is what there is.
+    auto peakDb = meterLevelDb;
+    recentPeak.highest (nowMs, peakDb);
+    peakDb = juce::jmax (peakDb, meterLevelDb);
+
+    if (peakDb <= silenceDb)
+        return "Output peak: silence";
+
+    return "Output peak: " + SpectrumDisplayText::formatOneDecimal (peakDb) + " dB";
+}
+
+namespace
+{
+class PeakAccessibility final : public juce::AccessibilityHandler
+{
+public:
+    explicit PeakAccessibility (VornikLadderMeter& meterToRead)
+        : AccessibilityHandler (meterToRead, juce::AccessibilityRole::staticText)
+        , meter (meterToRead)
+    {
+    }
+
+    // Made when asked: the meter moves 30 times a second and announces none of it.
+    juce::String getTitle() const override { return meter.getSpokenPeak (juce::Time::getMillisecondCounter()); }
+
+private:
+    VornikLadderMeter& meter;
+};
+} // namespace
+
+std::unique_ptr<juce::AccessibilityHandler> VornikLadderMeter::createAccessibilityHandler()
+{
+    return std::make_unique<PeakAccessibility> (*this);
 }

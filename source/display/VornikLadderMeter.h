@@ -1,5 +1,7 @@
 #pragma once
 
+#include "display/RecentPeak.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 /** A vertical column of 16 segments showing a level over -48..0 dB in 3 dB steps.
@@ -17,6 +19,10 @@ public:
 
     /** Takes the level to show and repaints the segments whose light it changes, if any. */
     void show (float levelDb);
+
+    /** What a screen reader reads as the meter's title: "Output peak: -12.0 dB", the highest level
+        shown in the last second before nowMs (a Time::getMillisecondCounter reading). */
+    juce::String getSpokenPeak (juce::uint32 nowMs) const;
 
     /** The segments that light up or go out when the level moves to `nextLevelDb`; empty when the
         lit count stays (a level sampled at each refresh usually stays within its 3 dB step). */
@@ -36,6 +42,11 @@ public:
 
     float meterLevelDb = -100.0f;
 
+protected:
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
+
 private:
+    RecentPeak recentPeak;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VornikLadderMeter)
 };

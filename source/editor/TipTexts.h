@@ -3,7 +3,7 @@
 #include "engine/ParameterTable.h"
 
 // The hover tips in English and Spanish, UTF-8. Only the tips follow the language switch.
-// The parameters' tips live in the parameter table; they are named here as well.
+// The knobs' tips live in the parameter table; the fader's and the switch's are named here as well.
 namespace TipTexts
 {
 using Pair = gouge::TipText;
@@ -19,14 +19,6 @@ inline constexpr Pair spectrumDisplay{
     "banda. Abajo (escala de la derecha, dBFS): el nivel del sidechain. Arriba a la derecha: el recorte máximo ahora y "
     "en qué frecuencia. Pasá el mouse por una banda para ver sus valores exactos."};
 
-inline constexpr Pair amount = gouge::describeParameter (ParameterIds::amount).tip;
-inline constexpr Pair scGain = gouge::describeParameter (ParameterIds::scGain).tip;
-inline constexpr Pair mix = gouge::describeParameter (ParameterIds::mix).tip;
-inline constexpr Pair attack = gouge::describeParameter (ParameterIds::attack).tip;
-inline constexpr Pair release = gouge::describeParameter (ParameterIds::release).tip;
-inline constexpr Pair smooth = gouge::describeParameter (ParameterIds::smooth).tip;
-inline constexpr Pair lowFreq = gouge::describeParameter (ParameterIds::lowFreq).tip;
-inline constexpr Pair highFreq = gouge::describeParameter (ParameterIds::highFreq).tip;
 inline constexpr Pair outputTrim = gouge::describeParameter (ParameterIds::outputTrim).tip;
 inline constexpr Pair bypass = gouge::describeParameter (ParameterIds::bypass).tip;
 } // namespace TipTexts

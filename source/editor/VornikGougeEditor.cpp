@@ -1,5 +1,6 @@
 #include "editor/VornikGougeEditor.h"
 
+#include "editor/FixedFocusOrder.h"
 #include "editor/TipTexts.h"
 #include "engine/ParameterIds.h"
 #include "engine/ParameterTable.h"
@@ -29,6 +30,13 @@ const char* const helpText = "Mandale la pista que molesta (ej. el bombo) al sid
                              "sidechain.";
 
 juce::String tipText (const char* utf8) { return juce::String::fromUTF8 (utf8); }
+
+juce::RangedAudioParameter& parameterOf (VornikGougeProcessor& processor, const char* parameterId)
+{
+    auto* parameter = processor.parameters.getParameter (parameterId);
+    jassert (parameter != nullptr);
+    return *parameter;
+}
 
 void paintFace (juce::Graphics& g, juce::Rectangle<float> r, float radius)
 {
@@ -123,9 +131,25 @@ VornikGougeEditor::VornikGougeEditor (VornikGougeProcessor& processorToEdit)
     : AudioProcessorEditor (processorToEdit)
     , processorRef (processorToEdit)
     , editorLookAndFeel (AccentColours{juce::Colour (0xffe6a8ff), juce::Colour (0xff9b5cff), juce::Colour (0xffc08cff)})
+    , amountKnob (parameterOf (processorToEdit, ParameterIds::amount))
+    , scGainKnob (parameterOf (processorToEdit, ParameterIds::scGain))
+    , attackKnob (parameterOf (processorToEdit, ParameterIds::attack))
+    , releaseKnob (parameterOf (processorToEdit, ParameterIds::release))
+    , smoothKnob (parameterOf (processorToEdit, ParameterIds::smooth))
+    , mixKnob (parameterOf (processorToEdit, ParameterIds::mix))
+    , lowFreqKnob (parameterOf (processorToEdit, ParameterIds::lowFreq))
+    , highFreqKnob (parameterOf (processorToEdit, ParameterIds::highFreq))
+    , outputSlider (parameterOf (processorToEdit, ParameterIds::outputTrim))
     , tooltips (*this)
 {
     setLookAndFeel (&editorLookAndFeel);
+    setTitle (JucePlugin_Name);
+
+    // The editor holds the keyboard when the host's window gives it focus, and hands on every key it
+    // does not use; its controls take focus from Tab alone, never from a click.
+    setFocusContainerType (FocusContainerType::keyboardFocusContainer);
+    setWantsKeyboardFocus (true);
+    setMouseClickGrabsKeyboardFocus (false);
 
     spectrumDisplay.labelFont = editorLookAndFeel.getMonoFont (13.0f);
     addAndMakeVisible (spectrumDisplay);
@@ -140,31 +164,45 @@ VornikGougeEditor::VornikGougeEditor (VornikGougeProcessor& processorToEdit)
 
     outputSlider.setSliderStyle (juce::Slider::LinearVertical);
     outputSlider.setTextBoxStyle (juce::Slider::TextBoxBelow, false, 56, 18);
-    outputSlider.setTitle ("OUTPUT");
+    outputSlider.setTitle (gouge::describeParameter (ParameterIds::outputTrim).name);
     addAndMakeVisible (outputSlider);
 
     outputLabel.setText ("[ OUTPUT ]", juce::dontSendNotification);
     outputLabel.setJustificationType (juce::Justification::centred);
     outputLabel.setColour (juce::Label::textColourId, Palette::text);
+    outputLabel.setAccessible (false); // the fader carries its meaning
     addAndMakeVisible (outputLabel);
 
     // The ladder fills its whole bounds with black, so nothing beneath it needs painting.
     ladderMeter.setOpaque (true);
     addAndMakeVisible (ladderMeter);
+    // The needle shows the same level as the ladder, which a screen reader reads.
+    vuArc.setAccessible (false);
     addAndMakeVisible (vuArc);
-    bypassButton.setTitle ("BYPASS");
+    bypassButton.setTitle (gouge::describeParameter (ParameterIds::bypass).name);
+    bypassButton.setMouseClickGrabsKeyboardFocus (false);
+    bypassButton.addKeyListener (&buttonKeys);
     addAndMakeVisible (bypassButton);
 
     outputAttachment =
         std::make_unique<SliderAttachment> (processorRef.parameters, ParameterIds::outputTrim, outputSlider);
     bypassAttachment = std::make_unique<ButtonAttachment> (processorRef.parameters, ParameterIds::bypass, bypassButton);
 
+    tooltips.langSwitch.addKeyListener (&buttonKeys);
     addAndMakeVisible (tooltips.langSwitch);
     registerTips();
+
+    // Above every control, so that it can draw around any of them.
+    addChildComponent (focusRing);
+    // Focus moving from one control to another reaches the editor only through the desktop.
+    juce::Desktop::getInstance().addFocusChangeListener (this);
 
     setSize (initialWidth, initialHeight);
     setResizable (true, true);
     setResizeLimits (880, 520, 1700, 1000);
+
+    if (resizableCorner != nullptr)
+        resizableCorner->setAccessible (false);
 
     startTimer (refreshIntervalMs);
 }
@@ -172,6 +210,9 @@ VornikGougeEditor::VornikGougeEditor (VornikGougeProcessor& processorToEdit)
 VornikGougeEditor::~VornikGougeEditor()
 {
     stopTimer();
+    juce::Desktop::getInstance().removeFocusChangeListener (this);
+    bypassButton.removeKeyListener (&buttonKeys);
+    tooltips.langSwitch.removeKeyListener (&buttonKeys);
     setLookAndFeel (nullptr);
 }
 
@@ -192,12 +233,14 @@ void VornikGougeEditor::setupKnob (Knob& knob, const char* parameterId, const ju
 {
     knob.slider.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
     knob.slider.setTextBoxStyle (juce::Slider::TextBoxBelow, false, 70, 16);
-    knob.slider.setTitle (captionText);
+    // Titles stay English, whatever the tips' language: what hosts show and screen readers already say.
+    knob.slider.setTitle (gouge::describeParameter (parameterId).name);
     addAndMakeVisible (knob.slider);
 
     knob.caption.setText (captionText, juce::dontSendNotification);
     knob.caption.setJustificationType (juce::Justification::centred);
     knob.caption.setColour (juce::Label::textColourId, Palette::textDim);
+    knob.caption.setAccessible (false); // the knob's title says it
     addAndMakeVisible (knob.caption);
 
     knob.attachment = std::make_unique<SliderAttachment> (processorRef.parameters, parameterId, knob.slider);
@@ -272,6 +315,69 @@ void VornikGougeEditor::resized()
     outputLabel.setBounds (outputColumn.removeFromBottom (20));
     ladderMeter.setBounds (outputColumn.removeFromLeft (16));
     outputSlider.setBounds (outputColumn);
+    focusRing.follow();
+}
+
+std::vector<juce::Component*> VornikGougeEditor::keyboardOrder()
+{
+    std::vector<juce::Component*> order{&bypassButton, &spectrumDisplay};
+
+    for (const auto& cell : knobCells())
+        order.push_back (&cell.knob.slider);
+
+    order.push_back (&outputSlider);
+    order.push_back (&tooltips.langSwitch);
+    return order;
+}
+
+std::unique_ptr<juce::ComponentTraverser> VornikGougeEditor::createKeyboardFocusTraverser()
+{
+    return std::make_unique<FixedFocusOrder> (keyboardOrder());
+}
+
+std::unique_ptr<juce::ComponentTraverser> VornikGougeEditor::createFocusTraverser()
+{
+    auto order = keyboardOrder();
+    order.insert (std::find (order.begin(), order.end(), &outputSlider), &helpLabel);
+    order.insert (std::find (order.begin(), order.end(), &tooltips.langSwitch), &ladderMeter);
+    return std::make_unique<FixedFocusOrder> (std::move (order));
+}
+
+bool VornikGougeEditor::keyPressed (const juce::KeyPress& key)
+{
+    // From a control, Tab moves on through the keyboard traverser; from the window itself it enters here.
+    if (key.getKeyCode() != juce::KeyPress::tabKey || ! hasKeyboardFocus (false))
+        return false;
+
+    const auto order = FixedFocusOrder (keyboardOrder()).getAllComponents (this);
+
+    if (order.empty())
+        return false;
+
+    (key.getModifiers().isShiftDown() ? order.back() : order.front())->grabKeyboardFocus();
+    return true;
+}
+
+void VornikGougeEditor::focusGained (FocusChangeType) { showFocus(); }
+
+void VornikGougeEditor::focusLost (FocusChangeType) { showFocus(); }
+
+void VornikGougeEditor::focusOfChildComponentChanged (FocusChangeType) { showFocus(); }
+
+void VornikGougeEditor::globalFocusChanged (juce::Component*) { showFocus(); }
+
+void VornikGougeEditor::showFocus()
+{
+    const auto* focused = juce::Component::getCurrentlyFocusedComponent();
+    juce::Component* control = nullptr;
+
+    if (focused != nullptr)
+        for (auto* candidate : keyboardOrder())
+            if (candidate == focused || candidate->isParentOf (focused))
+                control = candidate;
+
+    if (control != focusRing.getSurrounded())
+        focusRing.surround (control);
 }
 
 void VornikGougeEditor::paint (juce::Graphics& g)

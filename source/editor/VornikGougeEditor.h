@@ -3,6 +3,9 @@
 #include "display/GougeSpectrumDisplay.h"
 #include "display/VornikLadderMeter.h"
 #include "display/VornikVuArc.h"
+#include "editor/FocusRing.h"
+#include "editor/ParameterSlider.h"
+#include "editor/SpaceOrEnterPresses.h"
 #include "editor/TitleImages.h"
 #include "editor/VornikTooltips.h"
 #include "style/VornikLookAndFeel.h"
@@ -11,12 +14,15 @@
 
 #include <array>
 #include <memory>
+#include <vector>
 
 class VornikGougeProcessor;
 
 /** The plug-in's window: eight knobs, the output fader and meters, the bypass
     switch, the spectrum display and the bilingual tips, refreshed every 33 ms. */
-class VornikGougeEditor final : public juce::AudioProcessorEditor, private juce::Timer
+class VornikGougeEditor final : public juce::AudioProcessorEditor,
+                                private juce::Timer,
+                                private juce::FocusChangeListener
 {
 public:
     explicit VornikGougeEditor (VornikGougeProcessor& processorToEdit);
@@ -25,13 +31,29 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
 
+    /** Tab and Shift+Tab from the window itself enter the controls; every other key the editor leaves
+        to the host (Space for play among them). */
+    bool keyPressed (const juce::KeyPress& key) override;
+
+    /** The order Tab visits: Bypass, the display, the knobs row by row, the fader, the language switch. */
+    std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override;
+
+    /** The order a screen reader reads: the Tab order, with the help text after the knobs and the
+        output meter after the fader. */
+    std::unique_ptr<juce::ComponentTraverser> createFocusTraverser() override;
+
 private:
     using SliderAttachment = juce::AudioProcessorValueTreeState::SliderAttachment;
     using ButtonAttachment = juce::AudioProcessorValueTreeState::ButtonAttachment;
 
     struct Knob
     {
-        juce::Slider slider;
+        explicit Knob (juce::RangedAudioParameter& parameter)
+            : slider (parameter)
+        {
+        }
+
+        ParameterSlider slider;
         juce::Label caption;
         std::unique_ptr<SliderAttachment> attachment;
     };
@@ -47,6 +69,12 @@ private:
     std::array<KnobCell, 8> knobCells() noexcept;
 
     void timerCallback() override;
+    void focusGained (FocusChangeType cause) override;
+    void focusLost (FocusChangeType cause) override;
+    void focusOfChildComponentChanged (FocusChangeType cause) override;
+    void globalFocusChanged (juce::Component* focusedComponent) override;
+    void showFocus();
+    std::vector<juce::Component*> keyboardOrder();
     void setupKnob (Knob& knob, const char* parameterId, const juce::String& captionText);
     void registerTips();
     void paintBackground (juce::Graphics& g);
@@ -75,12 +103,14 @@ private:
     Knob amountKnob, scGainKnob, attackKnob, releaseKnob, smoothKnob, mixKnob, lowFreqKnob, highFreqKnob;
     juce::Label helpLabel;
     juce::Label outputLabel;
-    juce::Slider outputSlider;
+    ParameterSlider outputSlider;
     juce::ToggleButton bypassButton;
     VornikLadderMeter ladderMeter;
     VornikVuArc vuArc;
     std::unique_ptr<SliderAttachment> outputAttachment;
     std::unique_ptr<ButtonAttachment> bypassAttachment;
+    SpaceOrEnterPresses buttonKeys;
+    FocusRing focusRing;
     VornikTooltips tooltips;
 
     // Tests reach the layout rectangles and run one refresh tick through this.

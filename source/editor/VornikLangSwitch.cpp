@@ -5,9 +5,17 @@
 
 #include <algorithm>
 
+namespace
+{
+juce::String titleFor (int language) { return language == 1 ? "Tip language: Spanish" : "Tip language: English"; }
+} // namespace
+
 VornikLangSwitch::VornikLangSwitch()
     : juce::Button ("language")
 {
+    setTitle (titleFor (language));
+    // Only the keyboard (Tab) brings focus here: a click leaves the host's keys with the host.
+    setMouseClickGrabsKeyboardFocus (false);
 }
 
 VornikLangSwitch::~VornikLangSwitch() = default;
@@ -18,6 +26,8 @@ void VornikLangSwitch::setLanguage (int newLanguage)
         return;
 
     language = newLanguage;
+    // A screen reader hears the new title at once: the framework announces a title change.
+    setTitle (titleFor (language));
     repaint();
 }
 

@@ -100,7 +100,7 @@ std::vector<Transition> transitions()
     largest.bandCutDb[20] = 12.34f;
     auto nextTenth = largest;
     nextTenth.bandCutDb[20] = 12.46f;
-    cases.push_back ({"the headline's last digit changes", largest, nextTenth, -1, 0.01});
+    cases.push_back ({"the headline's last digit changes: its pill and no more", largest, nextTenth, -1, 0.03});
 
     auto sub = frame;
     sub.bandLevelDb[4] += 1.0e-4f; // far below a pixel

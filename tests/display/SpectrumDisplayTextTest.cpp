@@ -28,6 +28,17 @@ TEST (SpectrumDisplayText, FormatsFrequenciesInHzBelowOneKilohertzAndInKilohertz
         EXPECT_EQ (SpectrumDisplayText::formatFrequency (hz), expected) << hz;
 }
 
+TEST (SpectrumDisplayText, ScaleMarksAreWholeHertzOrWholeKilohertz)
+{
+    const std::pair<float, const char*> cases[] = {
+        {50.0f, "50"}, {500.0f, "500"}, {999.9f, "999"}, {1000.0f, "1k"}, {2500.0f, "2k"}, {10000.0f, "10k"},
+    };
+
+    for (const auto& [hz, expected] : cases)
+        EXPECT_EQ (SpectrumDisplayText::formatFrequency (hz, SpectrumDisplayText::FrequencyForm::scaleMark), expected)
+            << hz;
+}
+
 TEST (SpectrumDisplayText, OneDecimalIsWrittenAsJuceWritesIt)
 {
     // Halfway cases round as the binary value lies (0.25 is exact and goes to even, 0.35 lies above),

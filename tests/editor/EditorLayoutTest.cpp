@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <tuple>
 
 namespace
 {
@@ -136,30 +137,34 @@ TEST_F (EditorLayoutTest, TheWindowIsResizableWithinItsLimits)
     EXPECT_TRUE (editor->resizableCorner != nullptr && editor->resizableCorner->isVisible());
 }
 
-TEST_F (EditorLayoutTest, ControlsCarryTheirCaptionsAsAccessibleTitles)
+TEST_F (EditorLayoutTest, KnobsShowTheirCaptionsAndCarryTheirParametersNamesAsTitles)
 {
     // Accessibility handlers exist only for components in a window.
     editor->addToDesktop (0);
     editor->setVisible (true);
 
-    const std::pair<const char*, const char*> knobTitles[] = {
-        {"amount", "AMOUNT"},         {"scGain", "SC GAIN"},         {"mix", "MIX"},
-        {"attack", "ATTACK"},         {"release", "RELEASE"},        {"smooth", "SMOOTH"},
-        {"lowFreq", "RECORTA DESDE"}, {"highFreq", "RECORTA HASTA"},
+    const std::tuple<const char*, const char*, const char*> knobTitles[] = {
+        {"amount", "AMOUNT", "Amount"},
+        {"scGain", "SC GAIN", "Sidechain Gain"},
+        {"mix", "MIX", "Mix"},
+        {"attack", "ATTACK", "Attack"},
+        {"release", "RELEASE", "Release"},
+        {"smooth", "SMOOTH", "Smooth"},
+        {"lowFreq", "RECORTA DESDE", "Low Freq"},
+        {"highFreq", "RECORTA HASTA", "High Freq"},
     };
 
-    for (const auto& [id, title] : knobTitles)
+    for (const auto& [id, captionText, title] : knobTitles)
     {
-        EXPECT_EQ (knob (id).getTitle(), title) << id;
-        EXPECT_EQ (caption (id).getText(), title) << id;
+        EXPECT_EQ (caption (id).getText(), captionText) << id;
         ASSERT_NE (knob (id).getAccessibilityHandler(), nullptr);
         EXPECT_EQ (knob (id).getAccessibilityHandler()->getTitle(), title) << id;
     }
 
-    EXPECT_EQ (Access::outputSlider (*editor).getTitle(), "OUTPUT");
-    EXPECT_EQ (Access::bypassButton (*editor).getTitle(), "BYPASS");
+    ASSERT_NE (Access::outputSlider (*editor).getAccessibilityHandler(), nullptr);
+    EXPECT_EQ (Access::outputSlider (*editor).getAccessibilityHandler()->getTitle(), "Output");
     ASSERT_NE (Access::bypassButton (*editor).getAccessibilityHandler(), nullptr);
-    EXPECT_EQ (Access::bypassButton (*editor).getAccessibilityHandler()->getTitle(), "BYPASS");
+    EXPECT_EQ (Access::bypassButton (*editor).getAccessibilityHandler()->getTitle(), "Bypass");
     EXPECT_EQ (Access::outputLabel (*editor).getText(), "[ OUTPUT ]");
     editor->removeFromDesktop();
 }

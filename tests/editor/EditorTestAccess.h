@@ -25,6 +25,7 @@ struct VornikGougeEditorTestAccess
     static juce::Label& helpLabel (VornikGougeEditor& editor) { return editor.helpLabel; }
     static juce::Label& outputLabel (VornikGougeEditor& editor) { return editor.outputLabel; }
     static VornikTooltips& tooltips (VornikGougeEditor& editor) { return editor.tooltips; }
+    static FocusRing& focusRing (VornikGougeEditor& editor) { return editor.focusRing; }
     static bool isTimerRunning (const VornikGougeEditor& editor) { return editor.isTimerRunning(); }
     static int timerInterval (const VornikGougeEditor& editor) { return editor.getTimerInterval(); }
 

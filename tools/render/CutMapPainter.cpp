@@ -2,6 +2,7 @@
 
 #include "NumberText.h"
 
+#include "display/SpectrumDisplayText.h"
 #include "engine/dsp/DspConstants.h"
 #include "style/Palette.h"
 
@@ -24,14 +25,6 @@ const juce::Colour sidechainColour{0xff7fa8ff};
 // Dark for no cut, through blue and cyan, to a warm white for the deepest cut.
 const juce::Colour cutRamp[] = {juce::Colour (0xff0d0f18), juce::Colour (0xff1f3d8f), juce::Colour (0xff3d7bff),
                                 juce::Colour (0xffa6f0ff), juce::Colour (0xfffff4c2)};
-
-juce::String formatFrequency (float hz)
-{
-    if (hz >= 1000.0f)
-        return formatNumber (hz / 1000.0f, 1) + "k";
-
-    return juce::String (juce::roundToInt (hz));
-}
 
 juce::String formatTime (double seconds, double step)
 {
@@ -149,8 +142,8 @@ void CutMapPainter::paintBandLabels (juce::Graphics& g) const
     {
         const int rowTop = map.getBottom() - (band + 1) * rowHeight;
         g.setColour (Palette::textDim);
-        g.drawText (formatFrequency (gouge::bandCentreHz (band)) + " Hz", 0, rowTop, leftMargin - 8, rowHeight,
-                    juce::Justification::centredRight);
+        g.drawText (SpectrumDisplayText::formatFrequency (gouge::bandCentreHz (band)), 0, rowTop, leftMargin - 8,
+                    rowHeight, juce::Justification::centredRight);
         g.setColour (Palette::track.withAlpha (0.6f));
         g.drawHorizontalLine (rowTop, (float)map.getX(), (float)map.getRight());
     }

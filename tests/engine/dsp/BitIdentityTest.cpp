@@ -30,7 +30,7 @@ enum class Sidechain
     oneChannel,
     withBadSamples,
     withLargeSamples, // finite, between the engine's limit of 1e6 and 1e30
-    alternating // present, missing and one-channel from block to block
+    alternating       // present, missing and one-channel from block to block
 };
 
 enum class SettingsKind
@@ -51,7 +51,7 @@ struct Case
     int minBlock, maxBlock;
     std::uint32_t seed;
     int numSamples = 24000;
-    bool flushDenormals = false; // as the processor runs the engine
+    bool flushDenormals = false;   // as the processor runs the engine
     bool largeMainSamples = false; // main samples between 1e6 and 1e30 now and then
 };
 
@@ -59,8 +59,8 @@ struct Case
 void putLargeSamples (std::vector<float>& signal, int first, int period)
 {
     const float large[] = {1.0e6f, 1.000001e6f, -2.5e6f, 3.0e9f, -1.0e15f, 9.0e29f, 4.0e5f};
-    for (int n = first; n < (int) signal.size(); n += period)
-        signal[(size_t) n] = large[(size_t) (n / period) % std::size (large)];
+    for (int n = first; n < (int)signal.size(); n += period)
+        signal[(size_t)n] = large[(size_t)(n / period) % std::size (large)];
 }
 
 EngineSettings randomSettings (std::mt19937& random, bool beyondRanges)
@@ -225,24 +225,27 @@ const Case cases[] = {
 };
 } // namespace
 
-TEST (BitIdentity, ProductionEqualsReferenceOnEverySupportedPath)
+class BitIdentityOnPath : public ::testing::TestWithParam<SimdPath>
 {
-    std::printf ("The engine chose the %s path on this CPU.\n", simdPathName (BandEngine::fastestSupportedPath()));
-    for (const auto path : allSimdPaths)
-    {
-        if (! BandEngine::isSupported (path))
-        {
-            std::printf ("The %s path is not supported here: not checked.\n", simdPathName (path));
-            continue;
-        }
+};
 
-        for (const auto& c : cases)
-        {
-            SCOPED_TRACE (std::string (simdPathName (path)) + ": " + c.name);
-            runCase (c, path);
-        }
+TEST_P (BitIdentityOnPath, ProductionEqualsReference)
+{
+    // A path this CPU cannot run is reported as skipped, never as a pass.
+    if (! BandEngine::isSupported (GetParam()))
+        GTEST_SKIP() << "this CPU cannot run the " << simdPathName (GetParam()) << " path (the engine chose "
+                     << simdPathName (BandEngine::fastestSupportedPath()) << ")";
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        runCase (c, GetParam());
     }
 }
+
+INSTANTIATE_TEST_SUITE_P (EveryKernelPath, BitIdentityOnPath, ::testing::ValuesIn (allSimdPaths),
+                          [] (const ::testing::TestParamInfo<SimdPath>& info)
+                          { return std::string (simdPathName (info.param)); });
 
 TEST (BitIdentity, MoreRandomSeeds)
 {
@@ -324,7 +327,7 @@ TEST (BitIdentity, SwitchingPathsBetweenBlocksKeepsTheBits)
 
     for (int start = 0, block = 0; start < 20000; start += 500, ++block)
     {
-        production.setSimdPath (paths[(size_t) block % paths.size()]);
+        production.setSimdPath (paths[(size_t)block % paths.size()]);
         production.process (outL.data() + start, outR.data() + start, sc.data() + start, sc.data() + start, 500, {});
         reference.process (refL.data() + start, refR.data() + start, sc.data() + start, sc.data() + start, 500, {});
     }

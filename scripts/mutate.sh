@@ -52,6 +52,12 @@ echo "Scratch copy: $scratch"
 mkdir -p "$scratch" "$log"
 (cd "$repo" && git ls-files -z --cached --others --exclude-standard | tar --null -T - -cf -) | tar -xf - -C "$scratch"
 ln -sfn "$(readlink -f "$repo/.cache")" "$scratch/.cache"
+# The copy keeps the files' times: touch the files the bugs go into, so that a reused scratch build
+# recompiles them from the copy rather than keeping objects of an earlier run.
+for entry in "${mutations[@]}"; do
+    file=$(cut -d'|' -f2 <<< "$entry")
+    [[ -f "$scratch/$file" ]] && touch "$scratch/$file"
+done
 
 cmake -S "$scratch" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release > "$log/configure.txt" 2>&1 ||
     { echo "configure failed: $log/configure.txt"; exit 1; }
@@ -78,6 +84,15 @@ run_program() {
         *) echo "failed $skipped" ;;
     esac
 }
+
+# Every program must pass before a bug is planted, or a failure would be counted as a catch.
+for program in $all_programs; do
+    read -r outcome skipped < <(run_program "$program" "$log/run-clean-$program.txt")
+    if [[ $outcome != passed ]]; then
+        echo "$program does not pass without a bug ($outcome): $log/run-clean-$program.txt"
+        exit 2
+    fi
+done
 
 results=()
 index=0
@@ -117,6 +132,7 @@ for entry in "${mutations[@]}"; do
     fi
 
     mv "$target.unmutated" "$target"
+    touch "$target" # newer than the mutated objects, so the next build recompiles it
     results+=("$name|$caught_by|$verdict")
     printf '%2d  %-52s %-22s %s\n' "$index" "$name" "$caught_by" "$verdict"
 done

@@ -5,6 +5,10 @@
 #include <algorithm>
 #include <string_view>
 
+#if ! JUCE_WINDOWS
+#include <sys/stat.h>
+#endif
+
 namespace
 {
 constexpr int tipDelayMs = 450;
@@ -24,6 +28,18 @@ juce::File getSettingsFile()
     return base.getChildFile ("vornik").getChildFile ("suite-settings.txt");
 }
 
+// Only a regular file (after links) is read: a FIFO in its place would hold the window until someone
+// writes to it, and a link to a device such as /dev/zero would never end.
+bool isRegularFile (const juce::File& file)
+{
+#if JUCE_WINDOWS
+    return file.existsAsFile();
+#else
+    struct stat info;
+    return ::stat (file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode);
+#endif
+}
+
 // Spanish exactly when the file holds "tooltips=es" anywhere. The bytes are searched
 // as they are, so binary content, NUL bytes or invalid UTF-8 cannot hide or fake it.
 int loadLanguage()
@@ -31,7 +47,7 @@ int loadLanguage()
     const auto file = getSettingsFile();
     juce::MemoryBlock content;
 
-    if (! file.existsAsFile() || ! file.loadFileAsData (content))
+    if (! isRegularFile (file) || ! file.loadFileAsData (content))
         return 0;
 
     static constexpr std::string_view spanishMarker{"tooltips=es"};

@@ -19,7 +19,7 @@ public:
     static constexpr int numBands = gouge::numBands;
     static constexpr int controlInterval = gouge::controlInterval;
     // Sidechain samples beyond this magnitude (or not finite) are silence; cut-filter states beyond
-    // stateLimit (or not finite) clear their channel's cascade at the end of the block.
+    // stateLimit (or not finite) clear their channel's cascade at each control tick.
     static constexpr float sidechainLimit = gouge::sidechainLimit;
     static constexpr double stateLimit = gouge::cascadeStateLimit;
 
@@ -116,6 +116,10 @@ public:
                     levelDb[i] = 20.0f * std::log10 (envelope[i] * gouge::levelScale + gouge::levelOffset);
 
                 updateCuts (settings);
+
+                // A non-finite or huge main sample poisons a channel's cascade until the next tick.
+                clearIfBeyondLimit (cutStateLeft);
+                clearIfBeyondLimit (cutStateRight);
             }
 
             // 3. Control clock.
@@ -134,10 +138,6 @@ public:
             mainLeft[n] = dryL + ((float)L - dryL) * wet;
             mainRight[n] = dryR + ((float)R - dryR) * wet;
         }
-
-        // A non-finite or huge main sample poisons a channel's cascade; clear it once per block.
-        clearIfBeyondLimit (cutStateLeft);
-        clearIfBeyondLimit (cutStateRight);
     }
 
     void updateCuts (const gouge::EngineSettings& settings)

@@ -126,7 +126,7 @@ void VornikLookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButton&
     else
     {
         // The REC light pulses with a period of 2 pi / 0.003 ms; it moves as often as the button repaints.
-        const auto nowMs = juce::Time::getMillisecondCounterHiRes();
+        const auto nowMs = pulseClockMs();
         g.setColour (Palette::alert.withAlpha ((float)(0.55 + 0.45 * std::sin (0.003 * nowMs))));
     }
 

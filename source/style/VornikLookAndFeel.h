@@ -53,6 +53,10 @@ public:
                                            juce::Rectangle<int> parentArea) override;
     void drawTooltip (juce::Graphics&, const juce::String& text, int width, int height) override;
 
+    /** The clock the REC light's pulse reads at each paint, in milliseconds: the framework's
+        high-resolution counter, or a clock of the caller's to draw the light at a chosen time. */
+    double (*pulseClockMs)() = &juce::Time::getMillisecondCounterHiRes;
+
 private:
     juce::Typeface::Ptr regularTypeface;
     juce::Typeface::Ptr boldTypeface;

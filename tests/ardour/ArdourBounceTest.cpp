@@ -8,6 +8,7 @@
 #include "AudioInput.h"
 #include "DemoSignals.h"
 #include "OfflineRenderer.h"
+#include "engine/ParameterTable.h"
 #include "engine/VornikGougeProcessor.h"
 #include "engine/dsp/BandGrid.h"
 
@@ -190,6 +191,39 @@ TEST_P (ArdourBounceTest, ArdourWiresTheSidechainPinsToItsSidechainInput)
               << (bounce().automatable.isEmpty() ? juce::String ("nothing")
                                                  : bounce().automatable.joinIntoString (", "))
               << std::endl;
+}
+
+TEST_P (ArdourBounceTest, ArdourCanAutomateEveryParameterInTheTablesOrder)
+{
+    // The VST3's parameters are Ardour's plug-in ports ("parameter N Name"), the LV2's its patch
+    // properties ("property URI", the URI ending in the parameter's ID); each of the ten is offered.
+    const auto& offered = bounce().automatable;
+    const auto list = offered.joinIntoString ("\n  ");
+    int previousPort = -1;
+    for (const auto& parameter : gouge::parameterTable)
+    {
+        int found = -1;
+        for (int i = 0; i < offered.size() && found < 0; ++i)
+        {
+            const auto words = juce::StringArray::fromTokens (offered[i], " ", {});
+            const bool matches =
+                GetParam() == PluginFormat::vst3
+                    ? words.size() >= 3 && words[0] == "parameter" && words.joinIntoString (" ", 2) == parameter.name
+                    : words.size() == 2 && words[0] == "property" &&
+                          (words[1].endsWith (juce::String ("#") + parameter.id) ||
+                           words[1].endsWith (juce::String (":") + parameter.id) ||
+                           words[1].endsWith (juce::String ("/") + parameter.id));
+            if (matches)
+                found = i;
+        }
+        ASSERT_GE (found, 0) << parameter.id << " is not among what Ardour can automate:\n  " << list;
+        if (GetParam() == PluginFormat::vst3)
+        {
+            const int port = juce::StringArray::fromTokens (offered[found], " ", {})[1].getIntValue();
+            EXPECT_GT (port, previousPort) << parameter.name << " out of the table's order:\n  " << list;
+            previousPort = port;
+        }
+    }
 }
 
 TEST_P (ArdourBounceTest, BounceNullsAgainstTheRendererWithArdoursPreRoll)

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 
 namespace gouge::ardour_test
@@ -136,10 +137,30 @@ TEST_P (ArdourPreset, LoadLeavesThePluginPlayingThePreset)
         EXPECT_DOUBLE_EQ (held.at (id), value) << id << " after the step " << GetParam();
     }
 
-    // What Ardour's own controls show after the load: printed, not checked (see DEVELOPERS.md).
-    for (const auto& [id, value] : run->shown[GetParam()])
-        std::cout << "Ardour shows " << id << " = " << value << ", the plug-in plays "
+    // What Ardour's own controls show: before the changes, the values Ardour set; after a load, the
+    // preset's or (Ardour 7.3 does not move a control for a value the plug-in reports, see
+    // DEVELOPERS.md) the last value Ardour set, never anything else.
+    const std::map<juce::String, double> setBeforeSaving{
+        {"amount", 90.0}, {"release", 50.0}, {"mix", 70.0}, {"outputTrim", -3.0}};
+    const std::map<juce::String, double> changes{{"amount", 100.0}, {"scGain", 12.0},   {"attack", 1.0},
+                                                 {"release", 40.0}, {"lowFreq", 200.0}, {"highFreq", 2000.0},
+                                                 {"smooth", 80.0},  {"mix", 50.0},      {"outputTrim", -6.0}};
+    for (const auto& [id, value] : setBeforeSaving)
+    {
+        ASSERT_EQ (run->shown["saved"].count (id), 1u) << "Ardour shows no control for " << id;
+        EXPECT_NEAR (run->shown["saved"].at (id), value, 1.0e-4) << id << " as Ardour shows it before the changes";
+    }
+    ASSERT_GE (run->shown[GetParam()].size(), 9u) << "Ardour shows a control for every parameter but bypass";
+    for (const auto& [id, shownValue] : run->shown[GetParam()])
+    {
+        std::cout << "Ardour shows " << id << " = " << shownValue << ", the plug-in plays "
                   << (held.count (id) == 1 ? juce::String (held.at (id)) : juce::String ("?")) << "\n";
+        ASSERT_EQ (held.count (id), 1u) << id;
+        const bool showsThePreset = std::abs (shownValue - held.at (id)) < 1.0e-4;
+        const bool showsTheLastSetValue = changes.count (id) == 1 && std::abs (shownValue - changes.at (id)) < 1.0e-4;
+        EXPECT_TRUE (showsThePreset || showsTheLastSetValue)
+            << id << ": Ardour shows " << shownValue << ", the preset holds " << held.at (id);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P (

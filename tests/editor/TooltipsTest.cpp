@@ -7,6 +7,10 @@
 
 #include <memory>
 
+#if ! JUCE_WINDOWS
+#include <sys/stat.h>
+#endif
+
 namespace
 {
 const juce::String switchEnglish = "Language of these hover tips: English / Spanish";
@@ -220,6 +224,23 @@ TEST_F (TooltipsTest, ASettingsFileThatCannotBeReadAsAFileMeansEnglish)
         expectLanguage (tipsWindow, 0);
         ASSERT_TRUE (file.deleteFile());
     }
+#if ! JUCE_WINDOWS
+    {
+        // Whoever runs the test, root included, cannot read these as a settings file.
+        SCOPED_TRACE ("a FIFO in its place that nobody writes to");
+        ASSERT_EQ (mkfifo (file.getFullPathName().toRawUTF8(), 0600), 0);
+        TipsWindow tipsWindow; // reading it would block here for ever
+        expectLanguage (tipsWindow, 0);
+        ASSERT_TRUE (file.deleteFile());
+    }
+    {
+        SCOPED_TRACE ("a link to a device that never ends");
+        ASSERT_TRUE (juce::File ("/dev/zero").createSymbolicLink (file, true));
+        TipsWindow tipsWindow;
+        expectLanguage (tipsWindow, 0);
+        ASSERT_TRUE (file.deleteFile());
+    }
+#endif
     {
         SCOPED_TRACE ("no read permission");
         writeSettings ("tooltips=es");

@@ -1,9 +1,16 @@
 // Loads the built VST3 bundle from disk the way a DAW does, through JUCE's VST3
 // hosting, and checks what a host sees: identity, parameters, buses, audio, state.
+#include "engine/ParameterTable.h"
+#include "engine/dsp/BandEngine.h"
+
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <cstdint>
+#include <cstring>
+#include <map>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -32,6 +39,13 @@ struct HostedPlugin : ::testing::Test
     juce::AudioPluginFormatManager formats;
     juce::PluginDescription description;
 };
+
+std::uint32_t bitsOf (float value)
+{
+    std::uint32_t bits;
+    std::memcpy (&bits, &value, sizeof (bits));
+    return bits;
+}
 
 juce::AudioProcessor::BusesLayout stereoWithSidechain (juce::AudioChannelSet sidechain)
 {
@@ -91,36 +105,97 @@ TEST_F (HostedPlugin, TenParametersInOrderWithNamesUnitsAndDefaults)
 
 TEST_F (HostedPlugin, AcceptsAStereoSidechainAndRefusesAMonoOne)
 {
-    const auto instance = load();
-    ASSERT_NE (instance, nullptr);
-
-    EXPECT_FALSE (instance->setBusesLayout (stereoWithSidechain (juce::AudioChannelSet::mono())));
-    ASSERT_TRUE (instance->setBusesLayout (stereoWithSidechain (juce::AudioChannelSet::stereo())));
-    EXPECT_EQ (instance->getTotalNumInputChannels(), 4);
-
-    // A loud sidechain and a quiet main signal: the block comes back finite, and the
-    // main signal is changed by at most the cut the plug-in may apply (24 dB).
-    instance->prepareToPlay (sampleRate, blockSize);
-    juce::AudioBuffer<float> buffer (4, blockSize);
-    juce::MidiBuffer midi;
-    for (int block = 0; block < 50; ++block)
+    // Through the bundle, a sidechain on both channels, on the left alone and on the right alone gives
+    // the processor's output bit for bit. At the default settings (trim 0 dB, exactly unity) the
+    // processor's output is its engine's, run here with the settings the processor builds from the
+    // parameter table and with denormals flushed as the processor's block does.
+    constexpr int numBlocks = 120;
+    constexpr int length = numBlocks * blockSize;
+    std::vector<float> bass ((size_t)length), kick ((size_t)length);
+    for (int n = 0; n < length; ++n)
     {
-        for (int n = 0; n < blockSize; ++n)
-        {
-            const float phase = (float)(block * blockSize + n) / (float)sampleRate;
-            const float bass = 0.25f * std::sin (juce::MathConstants<float>::twoPi * 80.0f * phase);
-            buffer.setSample (0, n, bass);
-            buffer.setSample (1, n, bass);
-            buffer.setSample (2, n, 0.9f * std::sin (juce::MathConstants<float>::twoPi * 80.0f * phase));
-            buffer.setSample (3, n, buffer.getSample (2, n));
-        }
-        instance->processBlock (buffer, midi);
-        for (int channel = 0; channel < 2; ++channel)
-            for (int n = 0; n < blockSize; ++n)
-                ASSERT_TRUE (std::isfinite (buffer.getSample (channel, n)));
+        const double phase = juce::MathConstants<double>::twoPi * 80.0 * n / sampleRate;
+        bass[(size_t)n] = 0.25f * (float)std::sin (phase);
+        kick[(size_t)n] = 0.9f * (float)std::sin (phase * 1.1);
     }
-    EXPECT_LE (buffer.getMagnitude (0, 0, blockSize), 0.26f);
-    instance->releaseResources();
+    const std::vector<float> silence ((size_t)length, 0.0f);
+
+    struct Case
+    {
+        const char* name;
+        const std::vector<float>& sidechainLeft;
+        const std::vector<float>& sidechainRight;
+    };
+    const Case cases[] = {{"both channels", kick, kick}, {"left only", kick, silence}, {"right only", silence, kick}};
+
+    for (const auto& c : cases)
+    {
+        const auto instance = load();
+        ASSERT_NE (instance, nullptr);
+        EXPECT_FALSE (instance->setBusesLayout (stereoWithSidechain (juce::AudioChannelSet::mono())));
+        ASSERT_TRUE (instance->setBusesLayout (stereoWithSidechain (juce::AudioChannelSet::stereo())));
+        ASSERT_EQ (instance->getTotalNumInputChannels(), 4);
+        instance->prepareToPlay (sampleRate, blockSize);
+
+        // Settings at the ends and the middle of their ranges, where the normalised value the host sets
+        // gives the parameter's value exactly; the engine settings are those values scaled as the
+        // processor scales them.
+        const std::map<juce::String, float> normalised{{"amount", 1.0f},  {"scGain", 0.5f},  {"attack", 0.0f},
+                                                       {"release", 1.0f}, {"lowFreq", 0.0f}, {"highFreq", 1.0f},
+                                                       {"smooth", 0.0f},  {"mix", 1.0f}};
+        gouge::EngineSettings settings;
+        for (size_t index = 0; index < gouge::parameterTable.size(); ++index)
+        {
+            const auto& parameter = gouge::parameterTable[index];
+            if (parameter.engineField == nullptr)
+                continue;
+            const float value = normalised.at (parameter.id);
+            instance->getParameters()[(int)index]->setValueNotifyingHost (value);
+            const juce::NormalisableRange<float> range (parameter.start, parameter.end, parameter.interval,
+                                                        parameter.skew);
+            settings.*parameter.engineField =
+                range.snapToLegalValue (range.convertFrom0to1 (value)) * parameter.engineScale;
+        }
+
+        gouge::BandEngine engine;
+        engine.prepare (sampleRate);
+        std::vector<float> expectedLeft = bass, expectedRight = bass;
+
+        juce::AudioBuffer<float> buffer (4, blockSize);
+        juce::MidiBuffer midi;
+        double inputSquares = 0.0, outputSquares = 0.0;
+        for (int start = 0; start < length; start += blockSize)
+        {
+            buffer.copyFrom (0, 0, bass.data() + start, blockSize);
+            buffer.copyFrom (1, 0, bass.data() + start, blockSize);
+            buffer.copyFrom (2, 0, c.sidechainLeft.data() + start, blockSize);
+            buffer.copyFrom (3, 0, c.sidechainRight.data() + start, blockSize);
+            instance->processBlock (buffer, midi);
+            {
+                const juce::ScopedNoDenormals noDenormals;
+                engine.process (expectedLeft.data() + start, expectedRight.data() + start,
+                                c.sidechainLeft.data() + start, c.sidechainRight.data() + start, blockSize, settings);
+            }
+
+            for (int n = 0; n < blockSize; ++n)
+            {
+                ASSERT_EQ (bitsOf (buffer.getSample (0, n)), bitsOf (expectedLeft[(size_t)(start + n)]))
+                    << c.name << ", left, sample " << start + n;
+                ASSERT_EQ (bitsOf (buffer.getSample (1, n)), bitsOf (expectedRight[(size_t)(start + n)]))
+                    << c.name << ", right, sample " << start + n;
+            }
+            if (start >= length / 2)
+            {
+                for (int n = 0; n < blockSize; ++n)
+                {
+                    inputSquares += (double)bass[(size_t)(start + n)] * bass[(size_t)(start + n)];
+                    outputSquares += (double)buffer.getSample (0, n) * buffer.getSample (0, n);
+                }
+            }
+        }
+        EXPECT_LT (10.0 * std::log10 (outputSquares / inputSquares), -2.0) << c.name << ": the sidechain cuts the bass";
+        instance->releaseResources();
+    }
 }
 
 TEST_F (HostedPlugin, StateSavedFromOneInstanceRestoresInAnother)

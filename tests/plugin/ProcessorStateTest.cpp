@@ -119,16 +119,21 @@ TEST_F (StateFixture, TruncationsAndGarbageOfEveryLengthNeverCrashOrChangeValues
     juce::MemoryBlock other;
     source.getStateInformation (other);
 
-    // Every truncation of a real state: either ignored or a prefix that parses.
+    // Every truncation of a real state: either ignored or a prefix that parses, so each parameter holds
+    // its value from before or the one the state carries, never anything else.
+    const auto fromSource = allValues (source);
     for (size_t length = 0; length < other.getSize(); ++length)
     {
         processor.setStateInformation (other.getData(), (int)length);
-        for (const auto& description : gouge::parameterTable)
-        {
-            const float value = parameterValue (processor, description.id);
-            ASSERT_TRUE (std::isfinite (value)) << length;
-        }
+        const auto values = allValues (processor);
+        for (size_t index = 0; index < values.size(); ++index)
+            ASSERT_TRUE (values[index] == before[index] || values[index] == fromSource[index])
+                << gouge::parameterTable[index].id << " = " << values[index] << " after a truncation to " << length;
     }
+
+    // Garbage never parses: from the good state on, every parameter keeps its value through each block.
+    processor.setStateInformation (good.getData(), (int)good.getSize());
+    ASSERT_EQ (allValues (processor), before);
 
     std::mt19937 random (1234);
     for (int length = 0; length < 400; ++length)
@@ -145,6 +150,7 @@ TEST_F (StateFixture, TruncationsAndGarbageOfEveryLengthNeverCrashOrChangeValues
                 std::memcpy (static_cast<char*> (garbage.getData()) + 4, &bodyLength, 4);
             }
             processor.setStateInformation (garbage.getData(), (int)garbage.getSize());
+            ASSERT_EQ (allValues (processor), before) << length << " bytes of garbage, trial " << trial;
         }
     }
 

@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <limits>
+#include <vector>
+
 using namespace gouge::test;
 
 namespace
@@ -293,4 +299,178 @@ TEST (ProcessorRobustness, AnyRateAndBlockSizeWithOrWithoutSidechainGivesFiniteO
                 EXPECT_TRUE (std::isfinite (level.load()));
         }
     }
+}
+
+namespace
+{
+/** A processor with its sidechain on, prepared at 48 kHz, and the output of whole runs through it. */
+struct SidechainRig
+{
+    static constexpr double sampleRate = 48000.0;
+
+    explicit SidechainRig (int blockSizeToUse)
+        : blockSize (blockSizeToUse)
+    {
+        enableSidechain (processor);
+        processor.prepareToPlay (sampleRate, blockSize);
+    }
+
+    /** Runs the four channels (main left, right, sidechain left, right) block by block; returns the
+        main output. */
+    std::array<std::vector<float>, 2> run (const std::array<std::vector<float>, 4>& input)
+    {
+        const int length = (int)input[0].size();
+        std::array<std::vector<float>, 2> output{std::vector<float> ((size_t)length),
+                                                 std::vector<float> ((size_t)length)};
+        juce::MidiBuffer midi;
+        juce::AudioBuffer<float> buffer (4, blockSize);
+        for (int start = 0; start < length; start += blockSize)
+        {
+            const int n = std::min (blockSize, length - start);
+            buffer.setSize (4, n, false, false, true);
+            for (int channel = 0; channel < 4; ++channel)
+                buffer.copyFrom (channel, 0, input[(size_t)channel].data() + start, n);
+            processor.processBlock (buffer, midi);
+            for (int channel = 0; channel < 2; ++channel)
+                std::copy_n (buffer.getReadPointer (channel), n, output[(size_t)channel].begin() + start);
+        }
+        return output;
+    }
+
+    int blockSize;
+    VornikGougeProcessor processor;
+};
+
+std::vector<float> noise (std::uint32_t seed, int length, float amplitude)
+{
+    juce::Random random ((juce::int64)seed);
+    std::vector<float> out ((size_t)length);
+    for (auto& x : out)
+        x = amplitude * (2.0f * random.nextFloat() - 1.0f);
+    return out;
+}
+
+std::vector<float> sine (double frequencyHz, int length, float amplitude)
+{
+    std::vector<float> out ((size_t)length);
+    for (int n = 0; n < length; ++n)
+        out[(size_t)n] = amplitude * (float)std::sin (juce::MathConstants<double>::twoPi * frequencyHz * n / 48000.0);
+    return out;
+}
+
+bool sameBits (const std::vector<float>& a, const std::vector<float>& b)
+{
+    return a.size() == b.size() && std::memcmp (a.data(), b.data(), a.size() * sizeof (float)) == 0;
+}
+} // namespace
+
+TEST (ProcessorBadInput, ABadMainSampleAtATickHarmsAtMostThatControlInterval)
+{
+    // Whatever the host's block size, a non-finite or huge main sample on the first sample of a
+    // control tick spoils its channel until the next tick (32 samples), not to the end of its block.
+    constexpr int length = 8 * 4096, controlInterval = 32;
+    constexpr int badAt = 5 * 4096 + 7 * controlInterval; // a tick: the first sample after prepare is one
+    const std::pair<const char*, float> badValues[] = {{"NaN", std::numeric_limits<float>::quiet_NaN()},
+                                                       {"Inf", std::numeric_limits<float>::infinity()},
+                                                       {"1e30", 1.0e30f}};
+    const std::array<std::vector<float>, 4> clean{noise (1, length, 0.25f), noise (2, length, 0.25f),
+                                                  sine (gouge::bandCentreHz (12), length, 0.8f),
+                                                  sine (gouge::bandCentreHz (12), length, 0.8f)};
+
+    for (const int blockSize : {32, 512, 4096})
+    {
+        const auto cleanOut = SidechainRig (blockSize).run (clean);
+        for (const auto& [name, value] : badValues)
+        {
+            auto input = clean;
+            input[0][(size_t)badAt] = value;
+            const auto out = SidechainRig (blockSize).run (input);
+
+            int firstHarmed = -1, lastHarmed = -1;
+            for (int n = 0; n < length; ++n)
+            {
+                if (! (std::abs (out[0][(size_t)n]) <= 1.0f))
+                {
+                    firstHarmed = firstHarmed < 0 ? n : firstHarmed;
+                    lastHarmed = n;
+                }
+            }
+            EXPECT_EQ (firstHarmed, badAt) << name << ", blocks of " << blockSize;
+            EXPECT_LT (lastHarmed, badAt + controlInterval) << name << ", blocks of " << blockSize;
+            EXPECT_TRUE (sameBits (out[1], cleanOut[1]))
+                << "the other channel, " << name << ", blocks of " << blockSize;
+        }
+    }
+}
+
+TEST (ProcessorSidechain, OneSidedSidechainCutsAsTheMeanOfBothChannels)
+{
+    // The sidechain is (left + right) / 2: a tone on one channel alone cuts exactly as half of it on both.
+    constexpr int length = 48000;
+    const auto main = noise (3, length, 0.25f);
+    const auto tone = sine (gouge::bandCentreHz (10), length, 0.8f);
+    const auto halfTone = sine (gouge::bandCentreHz (10), length, 0.4f);
+    const std::vector<float> silence ((size_t)length, 0.0f);
+
+    SidechainRig both (512);
+    const auto expected = both.run ({main, main, halfTone, halfTone});
+    ASSERT_GT (both.processor.bandCutDb[10].load(), 3.0f) << "the sidechain must cut for this to mean anything";
+
+    const std::pair<const char*, std::array<std::vector<float>, 4>> cases[] = {
+        {"left only", {main, main, tone, silence}},
+        {"right only", {main, main, silence, tone}},
+    };
+    for (const auto& [name, input] : cases)
+    {
+        SidechainRig rig (512);
+        const auto out = rig.run (input);
+        EXPECT_TRUE (sameBits (out[0], expected[0])) << name;
+        EXPECT_TRUE (sameBits (out[1], expected[1])) << name;
+        for (int band = 0; band < gouge::numBands; ++band)
+            EXPECT_EQ (rig.processor.bandCutDb[(size_t)band].load(), both.processor.bandCutDb[(size_t)band].load())
+                << name << ", band " << band;
+    }
+}
+
+TEST (ProcessorBypass, ReleasingBypassResumesFromTheFrozenState)
+{
+    // Bypassed blocks freeze the envelopes, the filter states and the trim ramp: after bypass the
+    // output is what the processor gives when those blocks never happened. The trim ramp is half way
+    // when bypass starts, and the bypassed blocks carry a different, loud sidechain.
+    constexpr int blockSize = 480, before = 40, bypassed = 25, after = 40;
+    const int length = (before + after) * blockSize;
+    const std::array<std::vector<float>, 4> input{noise (4, length, 0.25f), noise (5, length, 0.25f),
+                                                  sine (gouge::bandCentreHz (8), length, 0.7f),
+                                                  noise (6, length, 0.5f)};
+    const std::array<std::vector<float>, 4> loud{
+        noise (7, bypassed * blockSize, 0.9f), noise (8, bypassed * blockSize, 0.9f),
+        noise (9, bypassed * blockSize, 1.0f), noise (10, bypassed * blockSize, 1.0f)};
+
+    const auto part = [] (const std::array<std::vector<float>, 4>& signal, int firstBlock, int numBlocks)
+    {
+        std::array<std::vector<float>, 4> out;
+        for (size_t channel = 0; channel < 4; ++channel)
+            out[channel].assign (signal[channel].begin() + firstBlock * blockSize,
+                                 signal[channel].begin() + (firstBlock + numBlocks) * blockSize);
+        return out;
+    };
+
+    SidechainRig withBypass (blockSize), without (blockSize);
+    for (auto* rig : {&withBypass, &without})
+    {
+        rig->run (part (input, 0, before - 1));
+        setParameter (rig->processor, ParameterIds::outputTrim, -12.0f); // a 960-sample ramp starts
+        rig->run (part (input, before - 1, 1));
+    }
+
+    setParameter (withBypass.processor, ParameterIds::bypass, 1.0f);
+    const auto bypassedOut = withBypass.run (loud);
+    EXPECT_TRUE (sameBits (bypassedOut[0], loud[0]));
+    setParameter (withBypass.processor, ParameterIds::bypass, 0.0f);
+
+    const auto resumed = withBypass.run (part (input, before, after));
+    const auto expected = without.run (part (input, before, after));
+    EXPECT_TRUE (sameBits (resumed[0], expected[0]));
+    EXPECT_TRUE (sameBits (resumed[1], expected[1]));
+    EXPECT_GT (without.processor.bandCutDb[8].load(), 1.0f) << "the sidechain must cut for this to mean anything";
 }

@@ -67,12 +67,15 @@ TEST (Demo, KickCutsTheLowBandsFarMoreThanTheRest)
     const auto summary = summariseDemo (demo.signals, demo.signals.bass, demo.output, demo.history);
     std::cout << summary.describe();
 
+    // The demo is synthesised and rendered the same on every run and every kernel path: these are the
+    // README's figures (rounded there to 0.1 dB), so a change to what the plug-in does shows here.
     EXPECT_EQ (summary.numKicks, 12);
-    EXPECT_GT (summary.numLowBands, 3);
-    EXPECT_GT (summary.lowBandsCutDb, 3.0f);
-    EXPECT_GT (summary.lowBandsCutDb, 3.0f * summary.upperBandsCutDb + 1.0f);
-    EXPECT_GT (summary.bassDropWithKickDb, 2.0f);
-    EXPECT_GT (summary.bassDropWithKickDb, summary.bassDropElsewhereDb + 1.5f);
+    EXPECT_EQ (summary.numLowBands, 9) << "the low bands are 25-137 Hz";
+    EXPECT_NEAR (summary.lowBandsCutDb, 6.9f, 0.05f);
+    EXPECT_NEAR (summary.upperBandsCutDb, 1.0f, 0.05f);
+    EXPECT_NEAR (summary.bassDropWithKickDb, 5.7f, 0.05f);
+    EXPECT_NEAR (summary.bassDropElsewhereDb, 1.4f, 0.05f);
+    EXPECT_NEAR (summary.kickSoundingSeconds, 1.8, 0.05);
 }
 
 TEST (Demo, SummaryMeasuresWhatItNames)

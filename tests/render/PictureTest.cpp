@@ -1,10 +1,38 @@
 #include "CutMapPainter.h"
+#include "display/GougeSpectrumDisplay.h"
+#include "engine/VornikGougeProcessor.h"
 #include "support/RenderTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace gouge::render
 {
+namespace
+{
+/** Where the editor (at its opening size) shows the spectrum display: the part of its picture drawn
+    from the processor's state alone; the meters and the pulsing REC light also follow the clock. */
+juce::Rectangle<int> spectrumDisplayArea()
+{
+    VornikGougeProcessor processor;
+    const std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
+    for (auto* child : editor->getChildren())
+        if (dynamic_cast<GougeSpectrumDisplay*> (child) != nullptr)
+            return child->getBoundsInParent();
+    return {};
+}
+
+int pixelsThatDiffer (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
+{
+    int different = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            different += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
+    return different;
+}
+} // namespace
+
 TEST (CutMap, TimeRunsAcrossAndBandsRunUp)
 {
     // One second of frames; band 3 is cut by 10 dB from 0.25 s to 0.5 s, nothing else.
@@ -115,10 +143,11 @@ TEST (Pictures, ExecutableWritesCutMapAndEditorAtTheChosenMoments)
     test::writeWav (folder.getChildFile ("bass.wav"), test::makeBass (2, length, rate), rate);
     test::writeWav (folder.getChildFile ("kick.wav"), test::makeKicks (2, length, rate), rate);
 
-    const auto renderWithSnapshot = [&] (const juce::String& name, const juce::String& at)
+    const auto renderWithSnapshot =
+        [&] (const juce::String& name, const juce::String& at, const juce::String& inputs = "")
     {
-        juce::StringArray arguments{"--main",      folder.getChildFile ("bass.wav").getFullPathName(),
-                                    "--sidechain", folder.getChildFile ("kick.wav").getFullPathName(),
+        juce::StringArray arguments{"--main",      folder.getChildFile (inputs + "bass.wav").getFullPathName(),
+                                    "--sidechain", folder.getChildFile (inputs + "kick.wav").getFullPathName(),
                                     "--out",       folder.getChildFile (name + ".wav").getFullPathName(),
                                     "--cut-map",   folder.getChildFile (name + "-cut-map.png").getFullPathName(),
                                     "--snapshot",  folder.getChildFile (name + "-editor.png").getFullPathName(),
@@ -156,5 +185,23 @@ TEST (Pictures, ExecutableWritesCutMapAndEditorAtTheChosenMoments)
             differentPixels += atKick.getPixelAt (x, y) != quiet.getPixelAt (x, y) ? 1 : 0;
 
     EXPECT_GT (differentPixels, 500) << "the editor shows the same picture with and without cuts";
+
+    // Late between two kicks (the sample before 45056 = 11 x 4096, a block end for any block size)
+    // the cuts have almost gone: the display there differs from the one at the largest cut, and it
+    // equals the display of a render whose inputs stop right there.
+    const juce::String quietMoment = "0.938645833333";
+    constexpr int quietEnd = 45056;
+    const auto display = spectrumDisplayArea();
+    ASSERT_FALSE (display.isEmpty());
+    const auto atQuiet = renderWithSnapshot ("at-quiet", quietMoment);
+    test::writeWav (folder.getChildFile ("until-bass.wav"), test::makeBass (2, quietEnd, rate), rate);
+    test::writeWav (folder.getChildFile ("until-kick.wav"), test::makeKicks (2, quietEnd, rate), rate);
+    const auto stoppedThere = renderWithSnapshot ("stopped-there", quietMoment, "until-");
+    ASSERT_TRUE (atQuiet.isValid() && stoppedThere.isValid());
+
+    EXPECT_GT (pixelsThatDiffer (atQuiet, atLargestCut, display), 500)
+        << "--at " << quietMoment << " draws the same display as the largest cut";
+    EXPECT_EQ (pixelsThatDiffer (atQuiet, stoppedThere, display), 0)
+        << "--at " << quietMoment << " does not draw the state of the processor stopped there";
 }
 } // namespace gouge::render

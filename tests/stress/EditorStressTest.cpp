@@ -97,9 +97,9 @@ TEST_F (StressEditor, ResizedToItsLimitsAndBeyond)
     plugin.get().prepareToPlay (48000.0, 256);
     auto editor = openEditor (50);
     ASSERT_NE (editor, nullptr);
-    if (! editor->isResizable())
-        GTEST_SKIP() << "the plug-in's editor is not resizable yet (its view says it cannot resize); "
-                        "expected limits 880x520 to 1700x1000";
+    // Losing resizability is a fault, not a missing precondition.
+    ASSERT_TRUE (editor->isResizable()) << "the hosted editor's view says it cannot resize; "
+                                           "expected limits 880x520 to 1700x1000";
 
     struct Request
     {

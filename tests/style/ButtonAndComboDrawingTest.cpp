@@ -97,27 +97,17 @@ private:
 class ButtonAndComboDrawing : public ::testing::Test
 {
 protected:
-    /** A toggle of the bypass switch's width painted over the background, with the times
-        (JUCE's high-resolution millisecond counter) just before and after its painting. */
-    struct PaintedToggle
-    {
-        juce::Image image;
-        double paintStartMs = 0.0, paintEndMs = 0.0;
-    };
-
-    PaintedToggle paintToggle (const juce::String& ownText, bool on, int height)
+    /** A toggle of the bypass switch's width painted over the background. */
+    juce::Image paintToggle (const juce::String& ownText, bool on, int height)
     {
         juce::ToggleButton toggle (ownText); // its own text is not shown
         toggle.setLookAndFeel (&lookAndFeel);
         toggle.setSize (toggleWidth, height);
         toggle.setToggleState (on, juce::dontSendNotification);
 
-        PaintedToggle painted;
-        painted.paintStartMs = juce::Time::getMillisecondCounterHiRes();
-        painted.image = paintOverBackground (toggle);
-        painted.paintEndMs = juce::Time::getMillisecondCounterHiRes();
+        auto image = paintOverBackground (toggle);
         toggle.setLookAndFeel (nullptr);
-        return painted;
+        return image;
     }
 
     /** The look and feel's combo box drawn over black, the way the box itself would ask. */
@@ -133,28 +123,34 @@ protected:
 };
 } // namespace
 
+namespace
+{
+/** The time the pulse reads while a test paints. */
+double drivenClockMs = 0.0;
+double drivenClock() { return drivenClockMs; }
+} // namespace
+
 TEST_F (ButtonAndComboDrawing, ToggleOffShowsRecInTextBesideAPulsingAlertLight)
 {
-    const auto [image, before, after] = paintToggle ("Bypass", false, toggleHeight);
-    styletest::savePng (image, "toggle-rec");
-
-    // The light's alpha, read back from the red channel, is the pulse at the time of painting.
-    const auto light = image.getPixelAt (15, 15);
-    const auto alpha = (float)(light.getRed() - Palette::background.getRed()) /
-                       (float)(Palette::alert.getRed() - Palette::background.getRed());
-    auto lowest = 1.0, highest = 0.0;
-    for (auto t = before; t <= after + 0.01; t += juce::jmax ((after - before) / 50.0, 0.01))
+    // The light's alpha is 0.55 + 0.45 sin (0.003 t) at the paint's time t in ms: full at a quarter
+    // of its 2.094 s period, 0.10 at three quarters, 0.55 at the start and the half.
+    lookAndFeel.pulseClockMs = &drivenClock;
+    const std::pair<double, float> moments[] = {
+        {0.0, 0.55f},      {523.599, 1.0f}, {1047.198, 0.55f}, {1570.796, 0.10f}, {2094.395 + 523.599, 1.0f},
+        {200.0, 0.80409f},
+    };
+    juce::Image image;
+    for (const auto& [timeMs, expectedAlpha] : moments)
     {
-        const auto pulse = 0.55 + 0.45 * std::sin (0.003 * t);
-        lowest = juce::jmin (lowest, pulse);
-        highest = juce::jmax (highest, pulse);
+        drivenClockMs = timeMs;
+        image = paintToggle ("Bypass", false, toggleHeight);
+        const auto light = image.getPixelAt (15, 15);
+        EXPECT_TRUE (styletest::coloursMatch (
+            light, styletest::over (Palette::background, Palette::alert.withAlpha (expectedAlpha)), 2))
+            << "at " << timeMs << " ms: " << light.toDisplayString (true);
     }
-    EXPECT_GE (alpha, 0.10f - 0.01f);
-    EXPECT_LE (alpha, 1.0f);
-    EXPECT_GE (alpha, (float)lowest - 0.01f);
-    EXPECT_LE (alpha, (float)highest + 0.01f);
-    EXPECT_TRUE (
-        styletest::coloursMatch (light, styletest::over (Palette::background, Palette::alert.withAlpha (alpha)), 2));
+    lookAndFeel.pulseClockMs = &juce::Time::getMillisecondCounterHiRes;
+    styletest::savePng (image, "toggle-rec");
 
     // The light: a 20 px circle at (5, 5).
     EXPECT_TRUE (styletest::coloursMatch (image.getPixelAt (3, 15), Palette::background, 0));
@@ -175,7 +171,7 @@ TEST_F (ButtonAndComboDrawing, ToggleOffShowsRecInTextBesideAPulsingAlertLight)
 
 TEST_F (ButtonAndComboDrawing, ToggleOnShowsBypassInTextDimBesideAnOpaqueTextDimLight)
 {
-    const auto image = paintToggle ("Processing", true, toggleHeight).image;
+    const auto image = paintToggle ("Processing", true, toggleHeight);
     styletest::savePng (image, "toggle-bypass");
 
     for (const auto pixel : {juce::Point<int> (15, 15), juce::Point<int> (8, 15), juce::Point<int> (15, 22)})
@@ -193,7 +189,7 @@ TEST_F (ButtonAndComboDrawing, ToggleOnShowsBypassInTextDimBesideAnOpaqueTextDim
 
 TEST_F (ButtonAndComboDrawing, ToggleTooLowForItsMarginsHasNoLight)
 {
-    const auto image = paintToggle ({}, true, 9).image;
+    const auto image = paintToggle ({}, true, 9);
 
     for (int y = 0; y < image.getHeight(); ++y)
         for (int x = 0; x < 9; ++x)

@@ -215,6 +215,10 @@ void BandEngine::process (float* mainLeft, float* mainRight, const float* sidech
             analyse (0, 1);
             controlTick (settings);
             analyse (1, span - 1);
+
+            // A bad main sample spoils at most the control interval it falls in, whatever the block size.
+            clearCascadeIfBeyondLimit (0);
+            clearCascadeIfBeyondLimit (1);
         }
         else
         {
@@ -226,9 +230,6 @@ void BandEngine::process (float* mainLeft, float* mainRight, const float* sidech
         controlCounter = (controlCounter + span) % controlInterval;
         start += span;
     }
-
-    clearCascadeIfNotFinite (0);
-    clearCascadeIfNotFinite (1);
 }
 
 void BandEngine::controlTick (const EngineSettings& settings) noexcept
@@ -284,10 +285,10 @@ void BandEngine::updateCuts (const EngineSettings& settings) noexcept
     cutsDesigned = true;
 }
 
-void BandEngine::clearCascadeIfNotFinite (int channel) noexcept
+void BandEngine::clearCascadeIfBeyondLimit (int channel) noexcept
 {
     // A non-finite main sample leaves the channel's sections non-finite for ever, a huge one makes them
-    // ring far above full scale for seconds; clear them once per block (the comparison fails for NaN).
+    // ring far above full scale for seconds; clear them at each control tick (the comparison fails for NaN).
     // Each slot holds this channel in two lanes, one per group of its pair.
     bool finite = true;
     for (const auto& slot : state.cutState)

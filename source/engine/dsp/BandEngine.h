@@ -72,7 +72,7 @@ private:
     void computeBandConstants() noexcept;
     void controlTick (const EngineSettings& settings) noexcept;
     void updateCuts (const EngineSettings& settings) noexcept;
-    void clearCascadeIfNotFinite (int channel) noexcept;
+    void clearCascadeIfBeyondLimit (int channel) noexcept;
 
     double sampleRate = 44100.0;
     kernel::KernelState state;

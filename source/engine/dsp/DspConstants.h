@@ -32,7 +32,7 @@ inline constexpr float levelOffset = 1.0e-9f;
     above any real signal and low enough for the envelopes to forget it within seconds. */
 inline constexpr float sidechainLimit = 1.0e6f;
 
-/** Cut-filter states beyond this magnitude, or not finite, are cleared at the end of the block:
+/** Cut-filter states beyond this magnitude, or not finite, are cleared at each control tick:
     a huge main sample would otherwise ring out for seconds far above full scale. */
 inline constexpr double cascadeStateLimit = 1.0e6;
 } // namespace gouge

@@ -181,32 +181,53 @@ TEST (BandEngine, EnvelopesFallWithTheReleaseTimeWithoutSidechain)
     EXPECT_NEAR (after / before, std::exp (-1.0f), 0.01f);
 }
 
-TEST (BandEngine, NonFiniteSidechainSamplesAreSilence)
+TEST (BandEngine, NonFiniteAndHugeSidechainSamplesAreSilence)
 {
+    // The limit is 1e6 (+120 dBFS) on the mixed, gained sidechain sample: written here, not taken from
+    // the engine, so that a change of it shows.
     constexpr double rate = 48000.0;
     const auto tone = sine (bandCentreHz (16), rate, 24000);
-    const float bad[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
-                         -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::max(), 1.0e31f};
-
-    for (const float value : bad)
+    struct Case
     {
+        float value, scGainDb;
+        bool silence;
+    };
+    const Case cases[] = {
+        {std::numeric_limits<float>::quiet_NaN(), 0.0f, true},
+        {std::numeric_limits<float>::infinity(), 0.0f, true},
+        {-std::numeric_limits<float>::infinity(), 0.0f, true},
+        {std::numeric_limits<float>::max(), 0.0f, true},
+        {1.0e31f, 0.0f, true},
+        {1.1e6f, 0.0f, true},
+        {-1.1e6f, 0.0f, true},
+        {0.9e6f, 0.0f, false}, // below the limit: a real, very loud sample
+        {1.0e5f, 24.0f, true}, // 1e5 x 15.85 after the sidechain gain
+        {1.0e5f, -24.0f, false},
+    };
+
+    for (const auto& c : cases)
+    {
+        EngineSettings settings;
+        settings.scGainDb = c.scGainDb;
         BandEngine engine, clean;
         engine.prepare (rate);
         clean.prepare (rate);
         auto poisoned = tone;
         for (int n = 1000; n < 1010; ++n)
-            poisoned[(size_t)n] = value;
+            poisoned[(size_t)n] = c.value;
         auto silenced = tone;
         for (int n = 1000; n < 1010; ++n)
             silenced[(size_t)n] = 0.0f;
 
-        runSidechain (engine, poisoned.data(), poisoned.data(), (int)poisoned.size(), {});
-        runSidechain (clean, silenced.data(), silenced.data(), (int)silenced.size(), {});
+        runSidechain (engine, poisoned.data(), poisoned.data(), (int)poisoned.size(), settings);
+        runSidechain (clean, silenced.data(), silenced.data(), (int)silenced.size(), settings);
 
+        bool sameAsSilence = true;
         for (int band = 0; band < numBands; ++band)
         {
-            ASSERT_TRUE (std::isfinite (engine.getLevelDb()[band])) << value;
-            EXPECT_EQ (engine.getLevelDb()[band], clean.getLevelDb()[band]) << value;
+            ASSERT_TRUE (std::isfinite (engine.getLevelDb()[band])) << c.value;
+            sameAsSilence = sameAsSilence && engine.getLevelDb()[band] == clean.getLevelDb()[band];
         }
+        EXPECT_EQ (sameAsSilence, c.silence) << c.value << " at " << c.scGainDb << " dB sidechain gain";
     }
 }

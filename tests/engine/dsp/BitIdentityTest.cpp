@@ -225,24 +225,27 @@ const Case cases[] = {
 };
 } // namespace
 
-TEST (BitIdentity, ProductionEqualsReferenceOnEverySupportedPath)
+class BitIdentityOnPath : public ::testing::TestWithParam<SimdPath>
 {
-    std::printf ("The engine chose the %s path on this CPU.\n", simdPathName (BandEngine::fastestSupportedPath()));
-    for (const auto path : allSimdPaths)
-    {
-        if (! BandEngine::isSupported (path))
-        {
-            std::printf ("The %s path is not supported here: not checked.\n", simdPathName (path));
-            continue;
-        }
+};
 
-        for (const auto& c : cases)
-        {
-            SCOPED_TRACE (std::string (simdPathName (path)) + ": " + c.name);
-            runCase (c, path);
-        }
+TEST_P (BitIdentityOnPath, ProductionEqualsReference)
+{
+    // A path this CPU cannot run is reported as skipped, never as a pass.
+    if (! BandEngine::isSupported (GetParam()))
+        GTEST_SKIP() << "this CPU cannot run the " << simdPathName (GetParam()) << " path (the engine chose "
+                     << simdPathName (BandEngine::fastestSupportedPath()) << ")";
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        runCase (c, GetParam());
     }
 }
+
+INSTANTIATE_TEST_SUITE_P (EveryKernelPath, BitIdentityOnPath, ::testing::ValuesIn (allSimdPaths),
+                          [] (const ::testing::TestParamInfo<SimdPath>& info)
+                          { return std::string (simdPathName (info.param)); });
 
 TEST (BitIdentity, MoreRandomSeeds)
 {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <complex>
 #include <cstring>
 #include <limits>
@@ -113,6 +114,48 @@ TEST (CutStage, FullCutIsTwentyFourDbAndItsFilterHasMinus10_909DbAtTheCentre)
     EXPECT_EQ (wide.getCutDb()[20], 24.0f);
     ASSERT_LT (wide.getLevelDb()[5], -60.0f);
     EXPECT_EQ (wide.getCutDb()[5], 0.0f);
+}
+
+namespace
+{
+/** The cut law as the definition states it, its numbers written here rather than taken from the
+    engine: no cut at -60 dB and below, the full 24 dB x amount at -6 dB and above, the cube of the
+    position in between, evaluated as ((amount x 24) x x) x x x. */
+float cutLawDb (float levelDb, float amount)
+{
+    const float x = std::min (std::max ((levelDb + 60.0f) / 54.0f, 0.0f), 1.0f);
+    return ((amount * 24.0f) * x) * x * x;
+}
+} // namespace
+
+TEST (CutStage, CutLawFollowsTheDefinitionsFigures)
+{
+    // The definition's own figures first, so that the formula above is the one it describes.
+    ASSERT_EQ (cutLawDb (-33.0f, 1.0f), 3.0f) << "-33 dB is half way: one eighth of the full cut";
+    ASSERT_EQ (cutLawDb (-6.0f, 1.0f), 24.0f);
+    ASSERT_EQ (cutLawDb (-60.0f, 1.0f), 0.0f);
+
+    // A sine at band 20 settles about 3 dB above its peak in dBFS; smooth 0 keeps each cut its own.
+    struct Case
+    {
+        float amplitude, amount, lowestDb, highestDb;
+    };
+    const Case cases[] = {
+        {0.0158f, 1.0f, -33.5f, -32.5f}, // around the half-way point
+        {0.0708f, 0.6f, -21.0f, -19.0f}, // another level of the cube, at the default amount
+        {0.42f, 1.0f, -5.5f, -4.0f},     // just above the full-cut point
+        {0.00022f, 1.0f, -80.0f, -61.0f} // below the floor
+    };
+    for (const auto& c : cases)
+    {
+        BandEngine engine;
+        engine.prepare (rate);
+        listen (engine, gougetest::makeSine (bandCentreHz (20), rate, 48000, c.amplitude), withCut (c.amount, 0.0f));
+        const float levelDb = engine.getLevelDb()[20];
+        ASSERT_GE (levelDb, c.lowestDb) << c.amplitude;
+        ASSERT_LE (levelDb, c.highestDb) << c.amplitude;
+        EXPECT_EQ (engine.getCutDb()[20], cutLawDb (levelDb, c.amount)) << "at " << levelDb << " dB";
+    }
 }
 
 TEST (CutStage, SpreadSharesASingleCutWithBothNeighbours)
@@ -234,11 +277,13 @@ TEST (CutStage, ChangeOfAmountTakesEffectAtTheNextTick)
     EXPECT_NE (left[(size_t)ticksAt], main[(size_t)ticksAt]) << "the tick's own sample is already cut";
 }
 
-TEST (CutStage, NonFiniteMainInputRecoversWithinOneBlock)
+TEST (CutStage, NonFiniteMainInputRecoversAtTheNextTick)
 {
-    // The bad sample may spoil the rest of its block on its channel; from the next block on the
-    // output is finite, and it converges to what a clean input gives. The other channel never notices.
+    // The bad sample may spoil its channel up to the next control tick, not to the end of its block;
+    // from the tick on the output is finite, and it converges to what a clean input gives. The other
+    // channel never notices.
     constexpr int blockSize = 256, badBlock = 3, badOffset = 100, length = 96000;
+    constexpr int badAt = badBlock * blockSize + badOffset, nextTick = (badAt / 32 + 1) * 32;
     const float bad[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
                          -std::numeric_limits<float>::infinity()};
     const auto sidechain = gougetest::makeNoise (10, length, 0.5f);
@@ -272,7 +317,7 @@ TEST (CutStage, NonFiniteMainInputRecoversWithinOneBlock)
 
             for (int n = 0; n < length; ++n)
             {
-                const bool spoilable = n >= badBlock * blockSize + badOffset && n < (badBlock + 1) * blockSize;
+                const bool spoilable = n >= badAt && n < nextTick;
                 ASSERT_TRUE (spoilable || std::isfinite (left[(size_t)n])) << value << " at " << n;
                 const bool sameAsReference = std::memcmp (&left[(size_t)n], &refL[(size_t)n], sizeof (float)) == 0 ||
                                              (! std::isfinite (left[(size_t)n]) && ! std::isfinite (refL[(size_t)n]));

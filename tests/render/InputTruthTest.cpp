@@ -14,7 +14,6 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace gouge::render
@@ -130,22 +129,11 @@ TEST (RenderInputTruth, AFileThatShrinksDuringTheRenderIsAnError)
     for (const char* change : {"shrinks", "is rewritten"})
     {
         SCOPED_TRACE (change);
-        int pipeEnds[2];
-        ASSERT_EQ (pipe (pipeEnds), 0);
-        const auto child = fork();
-        if (child == 0)
-        {
-            dup2 (pipeEnds[1], STDERR_FILENO);
-            close (pipeEnds[0]);
-            const std::string executable = GOUGE_RENDER_EXECUTABLE;
-            const auto main = (folder / "main.wav").native(), kick = (folder / "kick.wav").native(),
-                       out = (folder / "out.wav").native();
-            execl (executable.c_str(), executable.c_str(), "--main", main.c_str(), "--sidechain", kick.c_str(), "--out",
-                   out.c_str(), "--quiet", (char*)nullptr);
-            _exit (127);
-        }
-        close (pipeEnds[1]);
-        ASSERT_TRUE (test::waitUntilWritingInto (child, folder)) << "gouge-render ended before it rendered";
+        const auto renderer = test::startRendererCapturing ({"--main", (folder / "main.wav").native(), "--sidechain",
+                                                             (folder / "kick.wav").native(), "--out",
+                                                             (folder / "out.wav").native(), "--quiet"});
+        ASSERT_GT (renderer.pid, 0);
+        ASSERT_TRUE (test::waitUntilWritingInto (renderer.pid, folder)) << "gouge-render ended before it rendered";
 
         if (std::string (change) == "shrinks")
             fs::resize_file (folder / "main.wav", fs::file_size (folder / "main.wav") / 2);
@@ -157,16 +145,10 @@ TEST (RenderInputTruth, AFileThatShrinksDuringTheRenderIsAnError)
             stream.write ("\x7f\x7f", 2);
         }
 
-        std::string errors;
-        char text[4096];
-        for (ssize_t got; (got = read (pipeEnds[0], text, sizeof (text))) > 0;)
-            errors.append (text, (size_t)got);
-        close (pipeEnds[0]);
-        int status = 0;
-        ASSERT_EQ (waitpid (child, &status, 0), child);
-        ASSERT_TRUE (WIFEXITED (status)) << errors;
-        EXPECT_EQ (WEXITSTATUS (status), exitFailure) << errors;
-        EXPECT_NE (errors.find ("changed during the render; nothing was written"), std::string::npos) << errors;
+        const auto result = test::finishRenderer (renderer);
+        ASSERT_NE (result.exitCode, -1) << result.output;
+        EXPECT_EQ (result.exitCode, exitFailure) << result.output;
+        EXPECT_TRUE (result.output.contains ("changed during the render; nothing was written")) << result.output;
         EXPECT_EQ (test::entriesIn (folder), before);
 
         ASSERT_TRUE (test::writeSoundFile (folder / "main.wav", silence, 8000.0, SF_FORMAT_WAV | SF_FORMAT_PCM_16));

@@ -150,17 +150,17 @@ std::vector<char*> argvFor (std::vector<std::string>& words)
 }
 } // namespace
 
-RunResult runRendererWords (const std::vector<std::string>& arguments, const WordsRun& settings)
+StartedRenderer startRendererCapturing (const std::vector<std::string>& arguments, const WordsRun& settings)
 {
     std::vector<std::string> words{GOUGE_RENDER_EXECUTABLE};
     words.insert (words.end(), arguments.begin(), arguments.end());
     auto argv = argvFor (words);
     const auto folder = settings.workingFolder.native();
 
-    RunResult result;
+    StartedRenderer started;
     int pipeEnds[2];
     if (pipe (pipeEnds) != 0)
-        return result;
+        return started;
 
     const pid_t child = fork();
     if (child == 0)
@@ -184,20 +184,36 @@ RunResult runRendererWords (const std::vector<std::string>& arguments, const Wor
     }
 
     close (pipeEnds[1]);
+    started.pid = child;
+    started.standardError = pipeEnds[0];
+    return started;
+}
+
+RunResult finishRenderer (const StartedRenderer& started)
+{
+    RunResult result;
+    if (started.pid < 0)
+        return result;
+
     std::string errors;
     char text[4096];
-    for (ssize_t got; (got = read (pipeEnds[0], text, sizeof (text))) > 0;)
+    for (ssize_t got; (got = read (started.standardError, text, sizeof (text))) > 0;)
         errors.append (text, (size_t)got);
-    close (pipeEnds[0]);
+    close (started.standardError);
 
     int status = 0;
-    waitpid (child, &status, 0);
+    waitpid (started.pid, &status, 0);
     result.output = juce::String::fromUTF8 (errors.data(), (int)errors.size());
     if (WIFEXITED (status))
         result.exitCode = WEXITSTATUS (status);
     else
         result.output << "\n[gouge-render killed by signal " << WTERMSIG (status) << "]";
     return result;
+}
+
+RunResult runRendererWords (const std::vector<std::string>& arguments, const WordsRun& settings)
+{
+    return finishRenderer (startRendererCapturing (arguments, settings));
 }
 
 int startRendererWords (const std::vector<std::string>& arguments)

@@ -64,6 +64,19 @@ struct WordsRun
     standard error (Linux and macOS). */
 RunResult runRendererWords (const std::vector<std::string>& arguments, const WordsRun& settings = {});
 
+/** A gouge-render started by startRendererCapturing: its process and the read end of its standard error. */
+struct StartedRenderer
+{
+    int pid = -1; // -1 when it could not be started
+    int standardError = -1;
+};
+
+/** Starts gouge-render as runRendererWords does and returns at once, so a test can act while it runs. */
+StartedRenderer startRendererCapturing (const std::vector<std::string>& arguments, const WordsRun& settings = {});
+
+/** Reads what the started renderer says on standard error until it ends, and its exit. */
+RunResult finishRenderer (const StartedRenderer& started);
+
 /** Starts gouge-render with raw-byte arguments, its output streams to /dev/null; the child's id. */
 int startRendererWords (const std::vector<std::string>& arguments);
 

@@ -30,12 +30,29 @@
 #   xembed-async-resize-after-delete: the hosting side's XEmbedComponent posts a resize to itself
 #   when the embedded window is configured; a window closed before that message arrived was used
 #   after its deletion (the stress host crashed). The message now checks its owner still exists.
+# The MinGW-w64 build (the test command's Windows lane) also takes the patches of juce-mingw-patches,
+# which its own README.md lists; the MSVC build never sees them.
+
+# The patch files for this build, in the order they apply.
+function (gouge_juce_patch_files out_var)
+    set (folders juce-patches)
+    if (MINGW OR GOUGE_JUCE_MINGW_PATCHES)
+        list (APPEND folders juce-mingw-patches)
+    endif ()
+    set (patches "")
+    foreach (folder IN LISTS folders)
+        file (GLOB folder_patches "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/${folder}/*.patch")
+        list (APPEND patches ${folder_patches})
+    endforeach ()
+    set (${out_var} "${patches}" PARENT_SCOPE)
+endfunction ()
+
 function (gouge_patch_juce juce_dir)
     find_package (Git REQUIRED)
     # git applies paths relative to the tree itself, not to a repository around it.
     get_filename_component (juce_parent "${juce_dir}" DIRECTORY)
     set (git_apply "${CMAKE_COMMAND}" -E env "GIT_CEILING_DIRECTORIES=${juce_parent}" "${GIT_EXECUTABLE}" apply --ignore-whitespace)
-    file (GLOB patches "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/juce-patches/*.patch")
+    gouge_juce_patch_files (patches)
     foreach (patch IN LISTS patches)
         get_filename_component (patch_name "${patch}" NAME_WE)
         execute_process (COMMAND ${git_apply} --reverse --check "${patch}"
@@ -70,10 +87,10 @@ function (gouge_juce_copy_fingerprint source_dir out_var)
         endforeach ()
     endforeach ()
     # A patch added, removed or changed configures again (and so makes a new copy).
-    if (CMAKE_SCRIPT_MODE_FILE)
-        file (GLOB patches "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/juce-patches/*.patch")
-    else ()
-        file (GLOB patches CONFIGURE_DEPENDS "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/juce-patches/*.patch")
+    gouge_juce_patch_files (patches)
+    if (NOT CMAKE_SCRIPT_MODE_FILE)
+        file (GLOB any_patch CONFIGURE_DEPENDS "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/juce-patches/*.patch"
+              "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/juce-mingw-patches/*.patch")
         set_property (DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${patches})
     endif ()
     foreach (patch IN LISTS patches)

@@ -18,7 +18,7 @@ include_directories (BEFORE SYSTEM "${CMAKE_CURRENT_LIST_DIR}/mingw/include" "${
 link_libraries (
     kernel32 user32 gdi32 advapi32 shell32 ole32 oleaut32 uuid comdlg32 comctl32 imm32 dwmapi
     winmm wininet ws2_32 version shlwapi dbghelp setupapi ksuser sapi
-    d2d1 dwrite dxgi d3d11 dcomp dxguid opengl32 glu32 vfw32 uiautomationcore)
+    d2d1 dwrite dxgi d3d11 dcomp dxguid opengl32 glu32 vfw32)
 
 # The C libraries JUCE's Debian tree leaves to the system, static from scripts/mingw-libs.sh.
 set (PKG_CONFIG_ARGN --static)

@@ -1,8 +1,7 @@
 // The Windows lane's uiautomationclient.h: MinGW-w64 10's, plus the UI Automation event, text-attribute
 // and control-type ids JUCE's Windows accessibility code uses and MinGW-w64 10 does not define (values
 // as the Windows SDK's UIAutomationClient.h). Written as MinGW writes its own ids, "#define NAME (value)",
-// so a system header that later defines one identically is a harmless redefinition, and a differing
-// value draws the compiler's redefinition warning.
+// so a later MinGW-w64 that defines one too makes an identical, hence harmless, redefinition.
 #pragma once
 
 #include_next <uiautomationclient.h>

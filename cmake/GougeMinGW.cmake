@@ -12,13 +12,18 @@ foreach (header d2d1_2.h d2d1_3.h d2d1effects_1.h d2d1effects_2.h)
     endif ()
     configure_file ("${gouge_wine_headers}/${header}" "${gouge_mingw_extra_headers}/${header}" COPYONLY)
 endforeach ()
-include_directories (BEFORE SYSTEM "${CMAKE_CURRENT_LIST_DIR}/mingw/include" "${gouge_mingw_extra_headers}")
+# Ours first: they wrap Wine's and MinGW's with #include_next (each BEFORE goes in front of the last).
+include_directories (BEFORE SYSTEM "${gouge_mingw_extra_headers}")
+include_directories (BEFORE SYSTEM "${CMAKE_CURRENT_LIST_DIR}/mingw/include")
 
 # GCC ignores MSVC's #pragma comment (lib, ...): the Windows libraries JUCE's modules name that way.
 link_libraries (
     kernel32 user32 gdi32 advapi32 shell32 ole32 oleaut32 uuid comdlg32 comctl32 imm32 dwmapi
     winmm wininet ws2_32 version shlwapi dbghelp setupapi ksuser sapi
     d2d1 dwrite dxgi d3d11 dcomp dxguid opengl32 glu32 vfw32)
+
+# Debian's JUCE names zlib to the linker as plain -lz: it is found among the lane's libraries.
+link_directories ("${GOUGE_MINGW_PREFIX}/lib")
 
 # The C libraries JUCE's Debian tree leaves to the system, static from scripts/mingw-libs.sh.
 set (PKG_CONFIG_ARGN --static)

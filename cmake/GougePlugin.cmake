@@ -41,6 +41,11 @@ juce_add_plugin (VornikGouge
     LV2URI "${GOUGE_MAKER_URL}/gouge"
     COPY_PLUGIN_AFTER_BUILD FALSE)
 
+# MinGW (the test command's Windows lane): the VST3 SDK's manifest tool JUCE builds starts at wmain.
+if (MINGW AND TARGET juce_vst3_helper)
+    target_link_options (juce_vst3_helper PRIVATE -municode)
+endif ()
+
 file (GLOB gouge_ui_sources CONFIGURE_DEPENDS
     "${PROJECT_SOURCE_DIR}/source/editor/*.cpp"
     "${PROJECT_SOURCE_DIR}/source/display/*.cpp"

@@ -61,6 +61,11 @@ test_packages=(
     python3-yaml  # the workflow check reads the workflow's YAML with PyYAML (tests/workflow)
     sox  # the README's pre-roll recipe compares renders with sox (tests/docs)
     parallel  # the README's batch recipe with GNU parallel (tests/docs)
+    g++-mingw-w64-x86-64-posix  # the Windows lane: MinGW-w64's GCC (scripts/mingw-libs.sh, cmake/mingw-w64-toolchain.cmake)
+    wine64  # the Windows lane's programs run under Wine (scripts/wine-run.sh)
+    libwine-dev  # the Windows lane: Direct2D's d2d1_2.h and d2d1_3.h, which MinGW-w64 10 lacks
+    libc++-dev  # macOS's standard library: the portable sources compiled with libc++ (scripts/check-libcxx.py)
+    libc++abi-dev
 )
 
 packages=("${run_packages[@]}")

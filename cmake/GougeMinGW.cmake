@@ -22,6 +22,10 @@ link_libraries (
     winmm wininet ws2_32 version shlwapi dbghelp setupapi ksuser sapi
     d2d1 dwrite dxgi d3d11 dcomp dxguid opengl32 glu32 vfw32)
 
+# FLAC and Opus are built with GCC's stack protector: its runtime (MinGW's static libssp) ends every link.
+string (APPEND CMAKE_C_STANDARD_LIBRARIES " -lssp")
+string (APPEND CMAKE_CXX_STANDARD_LIBRARIES " -lssp")
+
 # Debian's JUCE names zlib to the linker as plain -lz: it is found among the lane's libraries.
 link_directories ("${GOUGE_MINGW_PREFIX}/lib")
 

@@ -28,6 +28,10 @@ set (CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set (CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set (CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
+# The libraries are static: FLAC's headers (for FLAC itself, libsndfile and JUCE) must not import from a DLL.
+set (CMAKE_C_FLAGS_INIT "-DFLAC__NO_DLL")
+set (CMAKE_CXX_FLAGS_INIT "-DFLAC__NO_DLL")
+
 # The C and C++ runtimes and winpthread go into each DLL and program, which then import only
 # Windows' own DLLs, as the MSVC build with the static runtime does.
 set (CMAKE_EXE_LINKER_FLAGS_INIT "-static")

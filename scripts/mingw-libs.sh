@@ -6,8 +6,8 @@
 #
 # Apt gets a private configuration (its own sources list with one deb-src line, its own lists and
 # cache under <cache>/mingw-w64-fetch), so the machine's own sources stay untouched. The marker
-# <cache>/mingw-w64/.complete records this script's content: an unchanged script returns at once
-# without the network; a changed one builds everything again.
+# <cache>/mingw-w64/.complete records this script's content and the toolchain file's: unchanged, it
+# returns at once without the network; changed, everything is built again.
 #
 # Environment: GOUGE_MINGW_CACHE (the cache folder, default .cache of the repository),
 # GOUGE_MINGW_SUITE (default bookworm).
@@ -27,7 +27,7 @@ fail() {
     exit 1
 }
 
-fingerprint="$(sha256sum "${BASH_SOURCE[0]}" | cut -d ' ' -f 1)"
+fingerprint="$(cat "${BASH_SOURCE[0]}" "$repo/cmake/mingw-w64-toolchain.cmake" | sha256sum | cut -d ' ' -f 1)"
 if [ -f "$marker" ] && [ "$(cat "$marker")" = "$fingerprint" ]; then
     say "ready (in $prefix)"
     exit 0

@@ -7,7 +7,9 @@
 
 #include <memory>
 
-#if ! JUCE_WINDOWS
+#if JUCE_WINDOWS
+#include <windows.h>
+#else
 #include <sys/stat.h>
 #endif
 
@@ -66,6 +68,31 @@ protected:
 
     editortest::ScopedSettingsFolder settings;
 };
+
+#if JUCE_WINDOWS
+/** JUCE's File::setLastModificationTime cannot give a folder a time on Windows: it opens the name
+    without FILE_FLAG_BACKUP_SEMANTICS, which a folder needs. */
+bool setFolderModificationTime (const juce::File& folder, juce::Time time)
+{
+    const auto handle = CreateFileW (folder.getFullPathName().toWideCharPointer(), FILE_WRITE_ATTRIBUTES,
+                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                     FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return false;
+
+    // 100-nanosecond steps since 1601, as JUCE counts them.
+    const auto steps = (ULONGLONG)(time.toMilliseconds() + 11644473600000LL) * 10000;
+    const FILETIME modified{(DWORD)steps, (DWORD)(steps >> 32)};
+    const bool set = SetFileTime (handle, nullptr, nullptr, &modified) != 0;
+    CloseHandle (handle);
+    return set;
+}
+#else
+bool setFolderModificationTime (const juce::File& folder, juce::Time time)
+{
+    return folder.setLastModificationTime (time);
+}
+#endif
 
 void expectLanguage (TipsWindow& tipsWindow, int language)
 {
@@ -209,7 +236,7 @@ TEST_F (TooltipsTest, ASettingsFileThatCannotBeReadAsAFileMeansEnglish)
         // the settings folder keeps the old modification time given to it here.
         const auto settingsFolder = file.getParentDirectory();
         const juce::Time longAgo (2001, 0, 1, 12, 0);
-        ASSERT_TRUE (settingsFolder.setLastModificationTime (longAgo));
+        ASSERT_TRUE (setFolderModificationTime (settingsFolder, longAgo));
         editortest::clickAt (tipsWindow.tips->langSwitch, {20.0f, 8.0f});
         EXPECT_EQ (settingsFolder.getLastModificationTime(), longAgo) << "a replacement of the file was tried";
         expectLanguage (tipsWindow, 1);

@@ -1,5 +1,6 @@
 // The audio formats gouge-render reads (every common WAV encoding, RF64, W64, AIFF, CAF, FLAC,
 // Ogg, Opus, MP3) and writes (by the output's extension), read back through its own reader.
+#include "FilePaths.h"
 #include "OfflineRenderer.h"
 #include "RenderOptions.h"
 #include "engine/ParameterIds.h"
@@ -43,10 +44,7 @@ float largestDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuf
     return largest;
 }
 
-fs::path folderFor (const char* name)
-{
-    return fs::path (test::freshOutputFolder (name).getFullPathName().toStdString());
-}
+fs::path folderFor (const char* name) { return test::asPath (test::freshOutputFolder (name)); }
 } // namespace
 
 TEST (RenderAudioFormats, ReadsEveryListedEncodingAsItsDecoderGivesIt)
@@ -90,8 +88,8 @@ TEST (RenderAudioFormats, ReadsEveryListedEncodingAsItsDecoderGivesIt)
 
         const auto out = folder / (std::string ("out-") + name + ".wav");
         const auto run =
-            test::runRendererWords ({"--main", file.native(), "--sidechain", (folder / "kick.wav").native(), "--out",
-                                     out.native(), "--float", "--quiet"});
+            test::runRendererWords ({"--main", pathBytes (file), "--sidechain", pathBytes (folder / "kick.wav"),
+                                     "--out", pathBytes (out), "--float", "--quiet"});
         ASSERT_EQ (run.exitCode, 0) << name << ": " << run.output;
         EXPECT_TRUE (run.output.isEmpty()) << name << ": " << run.output;
 
@@ -120,8 +118,8 @@ TEST (RenderAudioFormats, SixtyFourBitFloatInputKeepsItsValues)
     ASSERT_TRUE (test::writeSoundFile (folder / "main.wav", main, rate, SF_FORMAT_WAV | SF_FORMAT_DOUBLE));
     ASSERT_TRUE (test::writeSoundFile (folder / "kick.wav", kick, rate, SF_FORMAT_WAV | SF_FORMAT_DOUBLE));
 
-    const auto run = test::runRendererWords ({"--main", (folder / "main.wav").native(), "--sidechain",
-                                              (folder / "kick.wav").native(), "--out", (folder / "out.wav").native(),
+    const auto run = test::runRendererWords ({"--main", pathBytes (folder / "main.wav"), "--sidechain",
+                                              pathBytes (folder / "kick.wav"), "--out", pathBytes (folder / "out.wav"),
                                               "--float", "--quiet"});
     ASSERT_EQ (run.exitCode, 0) << run.output;
     EXPECT_EQ (largestDifference (test::readSoundFile (folder / "out.wav"), expectedRender (main, kick), 2), 0.0f);
@@ -159,8 +157,8 @@ TEST (RenderAudioFormats, TheOutputsExtensionChoosesItsFormat)
     for (const auto& [name, floatSamples, container, encoding] : cases)
     {
         std::vector<std::string> words{
-            "--main", (folder / "main.wav").native(), "--sidechain", (folder / "kick.wav").native(),
-            "--out",  (folder / name).native(),       "--quiet"};
+            "--main", pathBytes (folder / "main.wav"), "--sidechain", pathBytes (folder / "kick.wav"),
+            "--out",  pathBytes (folder / name),       "--quiet"};
         if (floatSamples)
             words.push_back ("--float");
         const auto run = test::runRendererWords (words);
@@ -191,7 +189,7 @@ TEST (RenderAudioFormats, FormatsItCannotWriteAreRefusedBeforeAnythingIsRead)
     {
         auto words = std::vector<std::string>{"--main", "missing.wav", "--sidechain", "missing.wav", "--out"};
         const auto outWords = juce::StringArray::fromTokens (out, " ", "");
-        words.push_back ((folder / outWords[0].toStdString()).native());
+        words.push_back (pathBytes (folder / outWords[0].toStdString()));
         for (int i = 1; i < outWords.size(); ++i)
             words.push_back (outWords[i].toStdString());
 
@@ -214,8 +212,8 @@ TEST (RenderAudioFormats, TwentyFourBitWavHoldsTheBitsJucesWriterGave)
     const auto kick = test::makeKicks (1, length, rate);
     ASSERT_TRUE (test::writeSoundFile (folder / "main.wav", main, rate, SF_FORMAT_WAV | SF_FORMAT_FLOAT));
     ASSERT_TRUE (test::writeSoundFile (folder / "kick.wav", kick, rate, SF_FORMAT_WAV | SF_FORMAT_FLOAT));
-    const auto run = test::runRendererWords ({"--main", (folder / "main.wav").native(), "--sidechain",
-                                              (folder / "kick.wav").native(), "--out", (folder / "out.wav").native(),
+    const auto run = test::runRendererWords ({"--main", pathBytes (folder / "main.wav"), "--sidechain",
+                                              pathBytes (folder / "kick.wav"), "--out", pathBytes (folder / "out.wav"),
                                               "--output", "12", "--quiet"});
     ASSERT_EQ (run.exitCode, 0) << run.output;
 
@@ -232,9 +230,9 @@ TEST (RenderAudioFormats, TwentyFourBitWavHoldsTheBitsJucesWriterGave)
     const auto expected = renderWhole (processor, rate, main, stereo (kick));
     ASSERT_GT (expected.getMagnitude (0, length), 1.0f) << "the case must clip";
 
-    const auto viaJuce = juce::File ((folder / "juce.wav").native());
+    const auto viaJuce = test::asFile (folder / "juce.wav");
     test::writeWav (viaJuce, expected, rate, 24);
-    const auto written = test::readAudio (juce::File ((folder / "out.wav").native()));
+    const auto written = test::readAudio (test::asFile (folder / "out.wav"));
     const auto reference = test::readAudio (viaJuce);
     ASSERT_EQ (written.getNumSamples(), length);
     EXPECT_EQ (largestDifference (written, reference, 2), 0.0f);

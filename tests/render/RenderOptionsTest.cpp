@@ -113,6 +113,36 @@ TEST (RenderCommandLine, NamesThatStartWithADashAndNegativeNumbers)
                std::filesystem::path ("/abs/a.wav"));
 }
 
+TEST (RenderCommandLine, NumbersAreReadAsTypedWhateverTheirLength)
+{
+    // A regular expression once read these and overflowed the stack on 30,000 digits.
+    const std::string many (30000, '0');
+    const std::pair<std::string, float> read[] = {
+        {"5.", 5.0f},       {".5", 0.5f},           {"-.5", -0.5f},          {"-0", 0.0f},
+        {"007.250", 7.25f}, {many + "12.5", 12.5f}, {"-12." + many, -12.0f}, {"0." + many + "1", 0.0f},
+    };
+    for (const auto& [text, value] : read)
+    {
+        const auto parsed = parseCommandLine (
+            {"--main", "a.wav", "--sidechain", "b.wav", "--out", "c.wav", "--sc-gain=" + text}, workingFolder);
+        ASSERT_TRUE (parsed.error.isEmpty()) << text.substr (0, 40) << " -> " << parsed.error.substring (0, 200);
+        ASSERT_EQ (parsed.options.parameters.size(), 1u);
+        EXPECT_FLOAT_EQ (parsed.options.parameters[0].value, value) << text.substr (0, 40);
+    }
+
+    const std::string arabicIndicOne = "\xd9\xa1";
+    const std::string beyondADouble[] = {"1" + many, "-" + std::string (400, '9')};
+    const std::string refused[] = {".",  "-",  "-.", "5..",          "1.2.3",          "--5",           "-+5", "1,5",
+                                   " 5", "5 ", "5e", arabicIndicOne, beyondADouble[0], beyondADouble[1]};
+    for (const auto& text : refused)
+    {
+        const auto parsed = parseCommandLine (
+            {"--main", "a.wav", "--sidechain", "b.wav", "--out", "c.wav", "--sc-gain=" + text}, workingFolder);
+        EXPECT_EQ (parsed.error, juce::String::fromUTF8 (("--sc-gain needs a number, got '" + text + "'").c_str()))
+            << text.substr (0, 40);
+    }
+}
+
 TEST (RenderCommandLine, PreRollTakesAWholeNumberOfSamples)
 {
     const std::pair<const char*, std::int64_t> accepted[] = {

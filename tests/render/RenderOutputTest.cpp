@@ -232,8 +232,9 @@ TEST (RenderOutput, PreRollUpToAMinuteAtTheMainFilesRate)
 
     const auto tooLong = run ("480001");
     EXPECT_EQ (tooLong.exitCode, exitUsage);
-    EXPECT_EQ (tooLong.output, "gouge-render: --pre-roll 480001 is more than a minute at the main file's rate (at "
-                               "most 480000 samples at 8000 Hz)\n");
+    EXPECT_EQ (test::normaliseLineEnds (tooLong.output),
+               "gouge-render: --pre-roll 480001 is more than a minute at the main file's rate (at "
+               "most 480000 samples at 8000 Hz)\n");
 }
 
 TEST (RenderOutput, SidechainAtAnotherRateIsResampledToTheMainRate)

@@ -144,7 +144,8 @@ TEST (RenderRangeWarning, OneLineExactlyWhenNoBandCanBeCut)
         if (warning == nullptr)
             EXPECT_FALSE (run.output.contains ("warning")) << what << ": " << run.output;
         else
-            EXPECT_EQ (run.output, juce::String ("gouge-render: warning: ") + warning + "\n") << what;
+            EXPECT_EQ (test::normaliseLineEnds (run.output), juce::String ("gouge-render: warning: ") + warning + "\n")
+                << what;
 
         // The warning tells the truth: a band cuts exactly when the range holds its centre.
         const auto table = readSummary (stats).table;

@@ -1,5 +1,6 @@
 #include "support/RenderTestSupport.h"
 
+#include "FilePaths.h"
 #include "SoundFileReader.h"
 #include "support/ChildRun.h"
 
@@ -10,11 +11,7 @@
 #include <numbers>
 
 #if JUCE_LINUX || JUCE_MAC
-#include <csignal>
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <unistd.h> // geteuid
 #endif
 
 namespace gouge::render::test
@@ -137,136 +134,25 @@ juce::StringArray fileNamesIn (const juce::File& folder)
     names.sort (false);
     return names;
 }
-#if JUCE_LINUX || JUCE_MAC
-namespace
+
+juce::String normaliseLineEnds (const juce::String& text) { return text.replace ("\r\n", "\n"); }
+
+juce::File asFile (const std::filesystem::path& path)
 {
-std::vector<char*> argvFor (std::vector<std::string>& words)
-{
-    std::vector<char*> argv;
-    for (auto& word : words)
-        argv.push_back (word.data());
-    argv.push_back (nullptr);
-    return argv;
-}
-} // namespace
-
-StartedRenderer startRendererCapturing (const std::vector<std::string>& arguments, const WordsRun& settings)
-{
-    std::vector<std::string> words{GOUGE_RENDER_EXECUTABLE};
-    words.insert (words.end(), arguments.begin(), arguments.end());
-    auto argv = argvFor (words);
-    const auto folder = settings.workingFolder.native();
-
-    StartedRenderer started;
-    int pipeEnds[2];
-    if (pipe (pipeEnds) != 0)
-        return started;
-
-    const pid_t child = fork();
-    if (child == 0)
-    {
-        // Only async-signal-safe calls between fork and exec.
-        dup2 (pipeEnds[1], STDERR_FILENO);
-        close (pipeEnds[0]);
-        const int out = open (settings.standardOutput.c_str(), O_WRONLY);
-        if (out >= 0)
-            dup2 (out, STDOUT_FILENO);
-        if (! folder.empty() && chdir (folder.c_str()) != 0)
-            _exit (126);
-        if (settings.fileSizeLimitBytes >= 0)
-        {
-            signal (SIGXFSZ, SIG_IGN);
-            const rlimit limit{(rlim_t)settings.fileSizeLimitBytes, (rlim_t)settings.fileSizeLimitBytes};
-            setrlimit (RLIMIT_FSIZE, &limit);
-        }
-        execv (argv[0], argv.data());
-        _exit (127);
-    }
-
-    close (pipeEnds[1]);
-    started.pid = child;
-    started.standardError = pipeEnds[0];
-    return started;
+    return juce::File (juce::String::fromUTF8 (pathBytes (path).c_str()));
 }
 
-RunResult finishRenderer (const StartedRenderer& started)
+std::filesystem::path asPath (const juce::File& file)
 {
-    RunResult result;
-    if (started.pid < 0)
-        return result;
-
-    std::string errors;
-    char text[4096];
-    for (ssize_t got; (got = read (started.standardError, text, sizeof (text))) > 0;)
-        errors.append (text, (size_t)got);
-    close (started.standardError);
-
-    int status = 0;
-    waitpid (started.pid, &status, 0);
-    result.output = juce::String::fromUTF8 (errors.data(), (int)errors.size());
-    if (WIFEXITED (status))
-        result.exitCode = WEXITSTATUS (status);
-    else
-        result.output << "\n[gouge-render killed by signal " << WTERMSIG (status) << "]";
-    return result;
+    return pathFromArgument (file.getFullPathName().toStdString());
 }
-
-RunResult runRendererWords (const std::vector<std::string>& arguments, const WordsRun& settings)
-{
-    return finishRenderer (startRendererCapturing (arguments, settings));
-}
-
-int startRendererWords (const std::vector<std::string>& arguments)
-{
-    std::vector<std::string> words{GOUGE_RENDER_EXECUTABLE};
-    words.insert (words.end(), arguments.begin(), arguments.end());
-    auto argv = argvFor (words);
-
-    const pid_t child = fork();
-    if (child == 0)
-    {
-        const int null = open ("/dev/null", O_WRONLY);
-        dup2 (null, STDOUT_FILENO);
-        dup2 (null, STDERR_FILENO);
-        execv (argv[0], argv.data());
-        _exit (127);
-    }
-    return child;
-}
-
-bool waitUntilWritingInto (int pid, const std::filesystem::path& folder)
-{
-    const auto prefix = std::filesystem::weakly_canonical (folder).native() + "/";
-    const auto descriptors = std::filesystem::path ("/proc") / std::to_string (pid) / "fd";
-    for (;;)
-    {
-        int status = 0;
-        if (waitpid (pid, &status, WNOHANG) != 0)
-            return false;
-
-        std::error_code error;
-        for (const auto& entry : std::filesystem::directory_iterator (descriptors, error))
-        {
-            const auto target = std::filesystem::read_symlink (entry.path(), error).native();
-            // An unnamed file shows as "folder/#inode (deleted)", a temporary one by its hidden name.
-            if (! error && target.starts_with (prefix) &&
-                (target.find ("(deleted)") != std::string::npos ||
-                 target.find ("/.gouge-render-") != std::string::npos))
-                return true;
-        }
-        juce::Thread::sleep (1);
-    }
-}
-#else
-RunResult runRendererWords (const std::vector<std::string>&, const WordsRun&) { return {}; }
-#endif
 
 std::vector<std::string> entriesIn (const std::filesystem::path& folder)
 {
     std::vector<std::string> names;
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator (folder, error))
-        names.push_back (entry.path().filename().native());
+        names.push_back (pathBytes (entry.path().filename()));
     std::sort (names.begin(), names.end());
     return names;
 }
@@ -286,7 +172,7 @@ juce::AudioBuffer<float> readSoundFile (const std::filesystem::path& file, doubl
     if (format != nullptr)
     {
         SF_INFO info{};
-        if (auto* sound = sf_open (file.c_str(), SFM_READ, &info))
+        if (auto* sound = sf_open (pathBytes (file).c_str(), SFM_READ, &info))
             sf_close (sound);
         *format = info.format;
     }
@@ -300,7 +186,8 @@ bool writeSoundFile (const std::filesystem::path& file, const juce::AudioBuffer<
     info.samplerate = (int)sampleRate;
     info.channels = samples.getNumChannels();
     info.format = format;
-    auto* sound = sf_open (file.c_str(), SFM_WRITE, &info);
+    // libsndfile reads a name as UTF-8 on Windows, as bytes elsewhere: what pathBytes gives.
+    auto* sound = sf_open (pathBytes (file).c_str(), SFM_WRITE, &info);
     if (sound == nullptr)
         return false;
 

@@ -52,17 +52,32 @@ bool canTestPermissions();
 /** Names of the files in folder, hidden ones included, sorted. */
 juce::StringArray fileNamesIn (const juce::File& folder);
 
+/** The text with each "\r\n" as "\n": what the renderer writes to a text-mode stream on Windows,
+    compared with the text the tests expect. */
+juce::String normaliseLineEnds (const juce::String& text);
+
+/** A path as a juce::File and back, through UTF-8 (a name that is not UTF-8 does not survive). */
+juce::File asFile (const std::filesystem::path& path);
+std::filesystem::path asPath (const juce::File& file);
+
 /** How runRendererWords runs gouge-render. */
 struct WordsRun
 {
     std::filesystem::path workingFolder;      // empty: the tests' own
-    std::string standardOutput = "/dev/null"; // where its standard output goes
-    long long fileSizeLimitBytes = -1;        // RLIMIT_FSIZE, -1 for none (SIGXFSZ ignored: writes fail instead)
+    std::string standardOutput = "/dev/null"; // where its standard output goes (on Windows "/dev/null" is NUL)
+    long long fileSizeLimitBytes = -1;        // RLIMIT_FSIZE, -1 for none (SIGXFSZ ignored: writes fail instead);
+                                              // Windows has none, and refuses the run
 };
 
-/** Runs gouge-render with arguments that are raw bytes (names that are not UTF-8), capturing its
-    standard error (Linux and macOS). */
+/** Runs gouge-render with arguments that are the user's bytes, capturing its standard error: on Linux
+    and macOS raw bytes (names that are not UTF-8 too), on Windows UTF-8 handed over as the wide
+    command line, each word arriving exactly as given. Build a path's word with pathBytes. */
 RunResult runRendererWords (const std::vector<std::string>& arguments, const WordsRun& settings = {});
+
+/** Every name in folder (hidden ones included) as pathBytes gives it, sorted. */
+std::vector<std::string> entriesIn (const std::filesystem::path& folder);
+
+// Linux and macOS only, as are the tests that use them: a renderer watched while it runs.
 
 /** A gouge-render started by startRendererCapturing: its process and the read end of its standard error. */
 struct StartedRenderer
@@ -83,9 +98,6 @@ int startRendererWords (const std::vector<std::string>& arguments);
 /** Waits until the running renderer pid holds a file open for writing in folder (its unfinished
     output, named or not); false if it ended first. */
 bool waitUntilWritingInto (int pid, const std::filesystem::path& folder);
-
-/** Every name in folder (hidden ones included) as raw bytes, sorted. */
-std::vector<std::string> entriesIn (const std::filesystem::path& folder);
 
 /** Reads a whole file through the renderer's own reader (libsndfile); empty if it cannot be read.
     format: libsndfile's format of the file, when given. */

@@ -10,9 +10,10 @@ CASE is one of the names in CASES; each is its own CTest test, in a folder of it
 import argparse
 import os
 import shutil
+import struct
 import subprocess
 import sys
-import wave
+import zlib
 
 # How far a Windows render may lie from the Linux one. MinGW's C runtime rounds sin, cos, powf and
 # log10f differently from glibc in the last bit, so the filter coefficients differ in their last
@@ -61,7 +62,6 @@ def read_wav(path):
     if code == 1 and bits == 24:
         values = [int.from_bytes(samples[i:i + 3], "little", signed=True) for i in range(0, len(samples) - 2, 3)]
     elif code == 3 and bits == 32:
-        import struct
         values = list(struct.unpack(f"<{len(samples) // 4}f", samples[:len(samples) // 4 * 4]))
     else:
         raise AssertionError(f"{path}: format {code} with {bits} bits is not one this test reads")
@@ -85,6 +85,45 @@ def compare_renders(windows_path, linux_path):
         assert largest <= MAX_FLOAT_DIFFERENCE, f"a sample differs by {largest} (at most {MAX_FLOAT_DIFFERENCE})"
     # The renders are not trivially equal: the demo's kick does cut the bass.
     assert any(v != 0 for v in linux), f"{linux_path} is silent"
+
+
+def read_png(path):
+    """Width, height, bytes a pixel and the rows of an 8-bit, non-interlaced RGB or RGBA PNG (JUCE writes those)."""
+    data = open(path,'rb').read()
+    assert data[:8] == b'\x89PNG\r\n\x1a\n'
+    pos, idat, w = 8, b'', None
+    while pos < len(data):
+        n = struct.unpack('>I', data[pos:pos+4])[0]; t = data[pos+4:pos+8]; body = data[pos+8:pos+8+n]
+        if t == b'IHDR': w, h, depth, ctype, _, _, interlace = struct.unpack('>IIBBBBB', body)
+        elif t == b'IDAT': idat += body
+        pos += 12 + n
+    assert depth == 8 and interlace == 0 and ctype in (2, 6)
+    bpp = 4 if ctype == 6 else 3
+    raw = zlib.decompress(idat); stride = w * bpp; rows = []; prev = bytearray(stride); i = 0
+    for _ in range(h):
+        f = raw[i]; line = bytearray(raw[i+1:i+1+stride]); i += 1 + stride
+        for x in range(stride):
+            a = line[x-bpp] if x >= bpp else 0; b = prev[x]; c = prev[x-bpp] if x >= bpp else 0
+            if f == 1: line[x] = (line[x] + a) & 255
+            elif f == 2: line[x] = (line[x] + b) & 255
+            elif f == 3: line[x] = (line[x] + (a + b) // 2) & 255
+            elif f == 4:
+                p = a + b - c; pa, pb, pc = abs(p-a), abs(p-b), abs(p-c)
+                line[x] = (line[x] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        rows.append(bytes(line)); prev = line
+    return w, h, bpp, rows
+
+
+def compare_pictures(windows_path, linux_path, largest_share_off):
+    """The share of colour values more than 32 steps apart; the pictures are the same size."""
+    windows, linux = read_png(windows_path), read_png(linux_path)
+    assert windows[:3] == linux[:3], f"{windows_path} is {windows[:3]}, {linux_path} {linux[:3]}"
+    values = off = 0
+    for row_a, row_b in zip(windows[3], linux[3]):
+        values += len(row_a)
+        off += sum(1 for a, b in zip(row_a, row_b) if abs(a - b) > 32)
+    print(f"{os.path.basename(windows_path)}: {off} of {values} colour values differ by more than 32")
+    assert off <= largest_share_off * values, f"{off / values:.3%} of {windows_path}'s colour values differ (at most {largest_share_off:.1%})"
 
 
 class Renderers:
@@ -133,17 +172,37 @@ def case_render_float(r):
     compare_renders(r.path("windows.wav"), r.path("linux.wav"))
 
 
+def demo_figures(output):
+    """The demo's summary without its folder and its speed, which differ between the two runs."""
+    return [line for line in text(output).splitlines() if not line.startswith(("Demo written to", "Rendered at"))]
+
+
 def case_demo(r):
     windows_demo, linux_demo = r.path("windows-demo"), r.path("linux-demo")
     windows = r.on_windows("--demo", windows_demo)
     linux = r.on_linux("--demo", linux_demo)
     # The summary's figures are rounded to 0.1 dB: the two systems print the same.
-    assert text(windows.stdout).replace(windows_demo, "DEMO") == text(linux.stdout).replace(linux_demo, "DEMO"), \
+    assert demo_figures(windows.stdout) == demo_figures(linux.stdout), \
         f"Windows:\n{text(windows.stdout)}\nLinux:\n{text(linux.stdout)}"
     for name in ("bass.wav", "kick.wav", "bass-ducked.wav"):
         compare_renders(os.path.join(windows_demo, name), os.path.join(linux_demo, name))
-    for name in sorted(os.listdir(linux_demo)):
-        assert os.path.getsize(os.path.join(windows_demo, name)) > 0, f"the Windows demo has no {name}"
+    # Both pictures come from JUCE's software renderer with the embedded fonts: the cut map is the same
+    # to the pixel (measured), the editor's text edges differ a little where DirectWrite and FreeType
+    # hand JUCE the glyph outlines (0.06 % of its colour values by more than 32 steps, measured).
+    compare_pictures(os.path.join(windows_demo, "cut-map.png"), os.path.join(linux_demo, "cut-map.png"), 0.0)
+    compare_pictures(os.path.join(windows_demo, "editor.png"), os.path.join(linux_demo, "editor.png"), 0.01)
+
+
+def case_snapshot_without_display(r):
+    """No display to draw the editor on (Wine without X): an error at once, nothing written, no hang."""
+    bass, kick = r.inputs()
+    environment = {k: v for k, v in os.environ.items() if k != "DISPLAY"}
+    out = r.path("no-display.wav")
+    result = subprocess.run([r.wine, r.windows, "--main", bass, "--sidechain", kick, "--out", out, "--snapshot",
+                             r.path("no-display.png"), "--quiet"], capture_output=True, env=environment, timeout=300)
+    assert result.returncode == 1, f"exit {result.returncode}: {text(result.stderr)}"
+    assert "no display to draw the editor on" in text(result.stderr), text(result.stderr)
+    assert not os.path.exists(out) and not os.path.exists(r.path("no-display.png")), "an output was written"
 
 
 def case_unicode_names(r):
@@ -185,6 +244,7 @@ CASES = {
     "Render24Bit": case_render_24bit,
     "RenderFloat": case_render_float,
     "Demo": case_demo,
+    "SnapshotWithoutDisplay": case_snapshot_without_display,
     "UnicodeNames": case_unicode_names,
     "NoClobberAndForce": case_no_clobber_and_force,
 }

@@ -5,6 +5,7 @@
 // wrapper stores it, under the wrapper's state property (<plug-in URI>:StateString).
 //
 //     gouge-lv2-presets PRESETS.json BUNDLE-FOLDER PLUGIN-URI
+#include "CommandLineArguments.h"
 #include "FactoryPresets.h"
 
 #include "engine/VornikGougeProcessor.h"
@@ -103,16 +104,17 @@ int fail (const juce::String& message)
 
 int main (int argc, char** argv)
 {
-    if (argc != 4)
+    const auto arguments = gouge::presets::commandLineArguments (argc, argv);
+    if (arguments.size() != 3)
         return fail ("usage: gouge-lv2-presets PRESETS.json BUNDLE-FOLDER PLUGIN-URI");
 
     const juce::ScopedJuceInitialiser_GUI juceInitialiser;
-    const auto list = gouge::presets::readFactoryPresets (juce::File (juce::String::fromUTF8 (argv[1])));
+    const auto list = gouge::presets::readFactoryPresets (juce::File (arguments[0]));
     if (list.error.isNotEmpty())
         return fail (list.error);
 
-    const juce::File bundle (juce::String::fromUTF8 (argv[2]));
-    const auto pluginUri = juce::String::fromUTF8 (argv[3]);
+    const juce::File bundle (arguments[1]);
+    const auto pluginUri = arguments[2];
     const auto manifestFile = bundle.getChildFile ("manifest.ttl");
     if (! manifestFile.existsAsFile())
         return fail (manifestFile.getFullPathName() + " is missing: JUCE's LV2 helper runs first");

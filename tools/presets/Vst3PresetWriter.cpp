@@ -3,6 +3,7 @@
 // preset file (.vstpreset, the SDK's own preset writer), one file per preset, named as hosts list it.
 //
 //     gouge-vst3-presets PRESETS.json BUNDLE OUTPUT-FOLDER
+#include "CommandLineArguments.h"
 #include "FactoryPresets.h"
 
 #include "engine/ParameterTable.h"
@@ -64,16 +65,17 @@ juce::String setValues (juce::AudioPluginInstance& instance, const gouge::preset
 
 int main (int argc, char** argv)
 {
-    if (argc != 4)
+    const auto arguments = gouge::presets::commandLineArguments (argc, argv);
+    if (arguments.size() != 3)
         return fail ("usage: gouge-vst3-presets PRESETS.json BUNDLE OUTPUT-FOLDER");
 
     const juce::ScopedJuceInitialiser_GUI juceInitialiser;
-    const auto list = gouge::presets::readFactoryPresets (juce::File (juce::String::fromUTF8 (argv[1])));
+    const auto list = gouge::presets::readFactoryPresets (juce::File (arguments[0]));
     if (list.error.isNotEmpty())
         return fail (list.error);
 
-    const auto bundle = juce::String::fromUTF8 (argv[2]);
-    const juce::File outputFolder (juce::String::fromUTF8 (argv[3]));
+    const auto bundle = arguments[1];
+    const juce::File outputFolder (arguments[2]);
 
     juce::AudioPluginFormatManager formats;
     formats.addFormat (new juce::VST3PluginFormat());

@@ -5,6 +5,7 @@
 #include "display/SpectrumDisplayText.h"
 #include "engine/dsp/DspConstants.h"
 #include "style/Palette.h"
+#include "style/VornikLookAndFeel.h"
 
 #include <cmath>
 #include <iterator>
@@ -48,15 +49,23 @@ double niceStep (double span, int maxTicks)
 
     return 10.0 * magnitude;
 }
-
-juce::Font labelFont (float height) { return juce::Font (juce::FontOptions (height)); }
 } // namespace
 
 CutMapPainter::CutMapPainter (const CutColumns& columnsToPaint, float scaleTop, juce::String pictureTitle)
     : columns (columnsToPaint)
     , scaleTopDb (juce::jmax (scaleTop, 0.1f))
     , title (std::move (pictureTitle))
+    , labelTypeface (juce::Typeface::createSystemTypefaceFor (VornikLookAndFeel::embeddedFonts().regular.data(),
+                                                              VornikLookAndFeel::embeddedFonts().regular.size()))
 {
+}
+
+juce::Font CutMapPainter::labelFont (float height) const
+{
+    auto options = juce::FontOptions (height);
+    if (labelTypeface != nullptr)
+        options = options.withStyle ({}).withTypeface (labelTypeface);
+    return juce::Font (options);
 }
 
 juce::Rectangle<int> CutMapPainter::mapArea() { return {leftMargin, topMargin, mapWidth, rowHeight * gouge::numBands}; }
@@ -87,7 +96,8 @@ CutColumns CutMapPainter::makeColumns (std::int64_t numFrames, double frameSecon
 
 juce::Image CutMapPainter::paint() const
 {
-    juce::Image image (juce::Image::ARGB, imageWidth, imageHeight, true);
+    // JUCE's software renderer, not the system's (Direct2D on Windows): the same pixels on every system.
+    juce::Image image (juce::Image::ARGB, imageWidth, imageHeight, true, juce::SoftwareImageType());
     juce::Graphics g (image);
     g.fillAll (Palette::background);
 

@@ -39,8 +39,13 @@ private:
     void paintScale (juce::Graphics& g) const;
     void paintSidechain (juce::Graphics& g) const;
 
+    juce::Font labelFont (float height) const;
+
     const CutColumns& columns;
     float scaleTopDb;
     juce::String title;
+    // The editor's embedded Chakra Petch, not the system's default sans-serif: the same picture on
+    // every system (a bare Wine prefix has no default face, and the text would be blank).
+    juce::Typeface::Ptr labelTypeface;
 };
 } // namespace gouge::render

@@ -61,7 +61,11 @@ void EditorSnapshot::timerCallback()
         return;
 
     stopTimer();
-    picture = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
+    // Painted by JUCE's software renderer, as createComponentSnapshot does but into a software image
+    // rather than the system's (Direct2D on Windows): the same picture on every system.
+    picture = juce::Image (juce::Image::ARGB, editor->getWidth(), editor->getHeight(), true, juce::SoftwareImageType());
+    juce::Graphics g (picture);
+    editor->paintEntireComponent (g, true);
     juce::MessageManager::getInstance()->stopDispatchLoop();
 }
 } // namespace gouge::render

@@ -8,11 +8,10 @@ namespace
 size_t utf8SequenceLength (std::string_view text, size_t index)
 {
     const auto lead = (unsigned char)text[index];
-    const size_t length = lead < 0x80           ? 1
-                          : (lead >> 5) == 0x6  ? 2
-                          : (lead >> 4) == 0xe  ? 3
-                          : (lead >> 3) == 0x1e ? 4
-                                                : 0;
+    if (lead < 0x80)
+        return 1; // and no second byte to look at: this may be the last
+
+    const size_t length = (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xe ? 3 : (lead >> 3) == 0x1e ? 4 : 0;
     if (length == 0 || index + length > text.size() || (length == 2 && lead < 0xc2))
         return 0;
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SystemError.h"
+
 #include <juce_core/juce_core.h>
 
 #include <filesystem>
@@ -10,9 +12,10 @@ namespace gouge::render
 /** One output of a run, written where nobody sees it and put under its name only once complete.
     On Linux the file has no name at all until commit() (O_TMPFILE, then linkat), so even SIGKILL
     or a power cut leaves nothing; elsewhere, or on a file system without unnamed files, it has a
-    short hidden temporary name in the target's folder that the destructor removes (the run turns
-    SIGINT, SIGTERM, SIGHUP, SIGQUIT and SIGPIPE into an orderly stop, see InterruptionWatch).
-    Every write and the final flush are checked; a failure names the target. */
+    short hidden temporary name in the target's folder (a leading dot, and on Windows the hidden
+    attribute) that the destructor removes: the run turns the ways a user ends it into an orderly
+    stop, see InterruptionWatch. Every write and the final flush are checked; a failure names the
+    target. Each system's own calls live in OutputFilePosix.cpp and OutputFileWindows.cpp. */
 class OutputFile
 {
 public:
@@ -33,7 +36,7 @@ public:
     /** Writes all of data at the current position; false when the disk refused some of it. */
     bool write (const void* data, size_t numBytes);
 
-    /** The one-line error for a refused write, naming the target and the reason (errno). */
+    /** The one-line error for a refused write, naming the target and the reason. */
     juce::String describeWriteFailure() const;
 
     /** Starts writing what the file holds so far to the disk, without waiting (Linux), so that the
@@ -55,14 +58,20 @@ private:
     OutputFile (std::filesystem::path target, bool replace);
 
     juce::String placeUnderName();
-    juce::String replaceTarget (const std::filesystem::path& finalTarget);
+    juce::String describePlacingFailure (const SystemError& failure) const;
+
+    // Each system's own. open starts the unfinished file; the other two put it under its name (the
+    // first failing with alreadyExists when a file has the name), set committed and close it.
+    SystemError open();
+    SystemError moveUnderName();
+    SystemError replaceTarget (const std::filesystem::path& finalTarget);
 
     std::filesystem::path target;
     bool replace;
     int fd = -1;
     std::filesystem::path temporaryName; // empty for an unnamed (O_TMPFILE) file
     bool committed = false;
-    int lastError = 0;
+    SystemError lastError;
     std::int64_t writeBackStarted = 0; // bytes from the start already handed to the disk
 };
 } // namespace gouge::render

@@ -5,6 +5,7 @@
 #include "CutStatistics.h"
 #include "DemoSignals.h"
 #include "DemoSummary.h"
+#include "EditorDisplay.h"
 #include "EditorSnapshot.h"
 #include "FilePaths.h"
 #include "FileRenderInput.h"
@@ -14,6 +15,7 @@
 #include "PendingOutputs.h"
 #include "RenderProvenance.h"
 #include "SoundFileReader.h"
+#include "SystemError.h"
 #include "engine/ParameterIds.h"
 #include "engine/VornikGougeProcessor.h"
 #include "engine/dsp/DspConstants.h"
@@ -327,6 +329,9 @@ Failure addCutMap (const RenderOptions& options, const VornikGougeProcessor& pro
 Failure addSnapshot (const RenderOptions& options, const RenderFigures& figures, double rate, std::int64_t length,
                      PendingOutputs& pending)
 {
+    if (const auto display = checkEditorCanBeDrawn(); display.failed())
+        return fileError ("--snapshot: " + display.getErrorMessage() + "; nothing was written");
+
     Failure failure;
     auto snapshotProcessor = makeProcessor (options, failure);
     std::unique_ptr<FileRenderInput> snapshotInput;
@@ -415,7 +420,8 @@ Failure runDemo (const RenderOptions& demoOptions, std::ostream& out, std::ostre
     if (std::filesystem::exists (folder, code) && ! std::filesystem::is_directory (folder, code))
         return fileError ("--demo " + quoted (folder) + " is a file, not a folder");
     if (! std::filesystem::is_directory (folder, code) && ! std::filesystem::create_directory (folder, code))
-        return fileError ("cannot create the demo folder " + quoted (folder) + ": " + juce::String (code.message()));
+        return fileError ("cannot create the demo folder " + quoted (folder) + ": " +
+                          SystemError::fromErrorCode (code).describe());
 
     auto options = demoOptions;
     options.mainFile = folder / "bass.wav";

@@ -9,11 +9,9 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <functional>
 #include <map>
-#include <regex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,22 +27,6 @@ constexpr const char* pathOptions[] = {"--main",     "--sidechain", "--out", "--
 bool isPathOption (std::string_view word)
 {
     return std::find (std::begin (pathOptions), std::end (pathOptions), word) != std::end (pathOptions);
-}
-
-/** A plain decimal number as typed ("-3", "60.5", ".5"): no exponent, no sign "+", no "nan" or
-    "inf", nothing after it; read without the C locale. */
-std::optional<double> parsePlainDecimal (std::string_view text)
-{
-    static const std::regex plainDecimal ("-?([0-9]+(\\.[0-9]*)?|\\.[0-9]+)");
-    if (! std::regex_match (text.begin(), text.end(), plainDecimal))
-        return std::nullopt;
-
-    double value = 0.0;
-    const auto [end, error] = std::from_chars (text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || ! std::isfinite (value))
-        return std::nullopt;
-
-    return value;
 }
 
 /** A check that runs on the text the user typed, so that its refusal can echo it; describe

@@ -6,9 +6,9 @@
 
 #include <uiautomationcore.h>
 
-#pragma push_macro ("new")
+#pragma push_macro("new")
 #undef new
 #define new newValue
 #include_next <uiautomationcoreapi.h>
 #undef new
-#pragma pop_macro ("new")
+#pragma pop_macro("new")

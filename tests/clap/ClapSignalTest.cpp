@@ -1,19 +1,18 @@
 // The CLAP in a plain CLAP host gives, sample for sample, what the plug-in's processor gives when a
 // VST3 host drives it with the same blocks, settings and changes.
 #include "ClapTestSupport.h"
-#include "Lv2Signals.h"
-#include "ProcessorReference.h"
 #include "engine/ParameterIds.h"
 
 namespace gouge::claptest
 {
 namespace
 {
-using lv2test::expectSameSamples;
-using lv2test::makeBassLine;
-using lv2test::makeKickDrums;
-using lv2test::processDirectly;
-using lv2test::sameSamples;
+using hosttest::expectSameSamples;
+using hosttest::makeBassLine;
+using hosttest::makeKickDrums;
+using hosttest::processDirectly;
+using hosttest::sameSamples;
+using hosttest::varyingBlocks;
 
 // Settings away from the defaults, so that a parameter the wrapper lost would show.
 const std::vector<ParameterValue> settings{{ParameterIds::amount, 85.0f},
@@ -42,7 +41,7 @@ const BlockCase blockCases[]{
     {"Single", {{1}}},
     {"Of32", {{32}}},
     {"Of512", {{512}}},
-    {"Uneven", lv2test::varyingBlocks},
+    {"Uneven", varyingBlocks},
 };
 
 class ClapBlocks : public ::testing::TestWithParam<std::tuple<BlockCase, double>>
@@ -97,7 +96,7 @@ TEST_P (ClapSidechain, AnUnconnectedPortIsTheProcessorWithoutSidechain)
     const auto length = (size_t)(0.4 * rate);
     const auto bass = makeBassLine (rate, length);
     const auto kicks = makeKickDrums (rate, length);
-    auto schedule = withSettingsAtStart (rate, lv2test::varyingBlocks);
+    auto schedule = withSettingsAtStart (rate, varyingBlocks);
     schedule.sidechainUntil = (size_t)(connection.unpluggedAfter * rate);
     const Stereo* sidechain = connection.fed ? &kicks : nullptr;
 
@@ -172,10 +171,10 @@ TEST (ClapParameterEvents, FlushWhileInactiveSetsTheValuesTheNextRunUses)
 
     // The run itself sends no events: the flushed values are the ones it plays with, from its first
     // sample (the output trim starts at its value rather than ramping to it).
-    const auto schedule = withSettingsBeforeActivation (rate, lv2test::varyingBlocks);
-    const auto hosted = runThroughPlugin (plugin, Schedule{rate, lv2test::varyingBlocks}, bass, &kicks);
+    const auto schedule = withSettingsBeforeActivation (rate, varyingBlocks);
+    const auto hosted = runThroughPlugin (plugin, Schedule{rate, varyingBlocks}, bass, &kicks);
     expectSameSamples (hosted, processDirectly (schedule, bass, &kicks));
-    EXPECT_FALSE (sameSamples (hosted, processDirectly (Schedule{rate, lv2test::varyingBlocks}, bass, &kicks)))
+    EXPECT_FALSE (sameSamples (hosted, processDirectly (Schedule{rate, varyingBlocks}, bass, &kicks)))
         << "the flushed values made no difference";
 }
 
@@ -193,10 +192,9 @@ TEST (ClapActivation, ReactivatedAtAnotherRateItPlaysAsANewInstanceAtThatRate)
         const auto bass = makeBassLine (rate, length);
         const auto kicks = makeKickDrums (rate, length);
         const auto hosted = runThroughPlugin (
-            plugin, first ? withSettingsAtStart (rate, lv2test::varyingBlocks) : Schedule{rate, lv2test::varyingBlocks},
-            bass, &kicks);
-        const auto expected = first ? withSettingsAtStart (rate, lv2test::varyingBlocks)
-                                    : withSettingsBeforeActivation (rate, lv2test::varyingBlocks);
+            plugin, first ? withSettingsAtStart (rate, varyingBlocks) : Schedule{rate, varyingBlocks}, bass, &kicks);
+        const auto expected =
+            first ? withSettingsAtStart (rate, varyingBlocks) : withSettingsBeforeActivation (rate, varyingBlocks);
         expectSameSamples (hosted, processDirectly (expected, bass, &kicks));
         first = false;
     }

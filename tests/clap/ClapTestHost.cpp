@@ -3,9 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <dlfcn.h>
 #include <iostream>
-#include <poll.h>
 #include <thread>
 
 namespace gouge::claptest
@@ -18,15 +16,15 @@ thread_local bool inProcess = false; // the audio thread is whichever thread is 
 
 //==============================================================================
 ClapBundle::ClapBundle (const std::string& path)
+    : module (path)
 {
-    module = dlopen (path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (module == nullptr)
+    if (! module.isOpen())
     {
-        ADD_FAILURE() << "cannot open " << path << ": " << dlerror();
+        ADD_FAILURE() << "cannot open " << path << ": " << module.getError();
         return;
     }
 
-    entry = static_cast<const clap_plugin_entry*> (dlsym (module, "clap_entry"));
+    entry = static_cast<const clap_plugin_entry*> (module.findSymbol ("clap_entry"));
     if (entry == nullptr)
     {
         ADD_FAILURE() << path << " exports no clap_entry";
@@ -48,8 +46,6 @@ ClapBundle::~ClapBundle()
 {
     if (entry != nullptr)
         entry->deinit();
-    if (module != nullptr)
-        dlclose (module);
 }
 
 //==============================================================================
@@ -137,20 +133,6 @@ const void* ClapInstance::getHostExtension (const clap_host* host, const char* i
                                                       [] (const clap_host_t* self, clap_id timerId)
                                                       { return of (self).timers.erase (timerId) == 1; }};
 
-    static const clap_host_posix_fd_support fdSupport{[] (const clap_host_t* self, int fd, clap_posix_fd_flags_t flags)
-                                                      { return of (self).fileDescriptors.emplace (fd, flags).second; },
-                                                      [] (const clap_host_t* self, int fd, clap_posix_fd_flags_t flags)
-                                                      {
-                                                          auto& known = of (self).fileDescriptors;
-                                                          const auto found = known.find (fd);
-                                                          if (found == known.end())
-                                                              return false;
-                                                          found->second = flags;
-                                                          return true;
-                                                      },
-                                                      [] (const clap_host_t* self, int fd)
-                                                      { return of (self).fileDescriptors.erase (fd) == 1; }};
-
     (void)host;
     const std::pair<const char*, const void*> offered[]{{CLAP_EXT_THREAD_CHECK, &threadCheck},
                                                         {CLAP_EXT_LOG, &hostLog},
@@ -159,12 +141,11 @@ const void* ClapInstance::getHostExtension (const clap_host* host, const char* i
                                                         {CLAP_EXT_LATENCY, &hostLatency},
                                                         {CLAP_EXT_GUI, &hostGui},
                                                         {CLAP_EXT_AUDIO_PORTS, &hostAudioPorts},
-                                                        {CLAP_EXT_TIMER_SUPPORT, &timerSupport},
-                                                        {CLAP_EXT_POSIX_FD_SUPPORT, &fdSupport}};
+                                                        {CLAP_EXT_TIMER_SUPPORT, &timerSupport}};
     for (const auto& [name, extension] : offered)
         if (std::strcmp (name, id) == 0)
             return extension;
-    return nullptr;
+    return SystemLoop::hostExtension (id);
 }
 
 ClapInstance::ClapInstance (const ClapBundle& bundle, const char* pluginId)
@@ -368,15 +349,6 @@ void ClapInstance::runMainLoopOnce()
             timerExtension->on_timer (plugin, timer.first);
     }
 
-    if (const auto* fdExtension = extension<clap_plugin_posix_fd_support> (CLAP_EXT_POSIX_FD_SUPPORT))
-    {
-        const auto registered = fileDescriptors;
-        for (const auto& [fd, flags] : registered)
-        {
-            pollfd ready{fd, (short)((flags & CLAP_POSIX_FD_READ) != 0 ? POLLIN : 0), 0};
-            if (poll (&ready, 1, 0) > 0)
-                fdExtension->on_fd (plugin, fd, CLAP_POSIX_FD_READ);
-        }
-    }
+    systemLoop.runOnce (plugin);
 }
 } // namespace gouge::claptest

@@ -2,8 +2,11 @@
 
 // A small CLAP host written on the CLAP headers alone, the way a plain C/C++ host is (no JUCE):
 // it opens the bundle through clap_entry, makes the plug-in from the factory, offers the host
-// extensions a desktop host offers (thread check, timers, file descriptors, params, state, gui,
-// log) and drives the plug-in's own extensions.
+// extensions a desktop host offers (thread check, timers, params, state, gui, log, and on Linux
+// file descriptors) and drives the plug-in's own extensions.
+#include "ClapModule.h"
+#include "ClapSystemLoop.h"
+
 #include <clap/clap.h>
 
 #include <cstdint>
@@ -28,7 +31,7 @@ public:
     const clap_plugin_factory* getFactory() const noexcept { return factory; }
 
 private:
-    void* module = nullptr;
+    ClapModule module;
     const clap_plugin_entry* entry = nullptr;
     const clap_plugin_factory* factory = nullptr;
 };
@@ -112,9 +115,11 @@ public:
     std::vector<uint8_t> saveState();
     bool loadState (const std::vector<uint8_t>& bytes);
 
-    /** Timer and file-descriptor callbacks the plug-in registered, run once each (its message loop). */
+    /** One turn of the host's main loop: the timers the plug-in registered, each run once, then the
+        system's share (ClapSystemLoop.h). */
     void runMainLoopOnce();
     size_t registeredTimerCount() const noexcept { return timers.size(); }
+    SystemLoop& getSystemLoop() noexcept { return systemLoop; }
 
     // What the plug-in asked of the host.
     int restartRequests = 0, callbackRequests = 0, flushRequests = 0, rescanRequests = 0;
@@ -132,7 +137,7 @@ private:
     const clap_plugin* plugin = nullptr;
     bool active = false, processing = false;
     std::map<clap_id, uint32_t> timers; // id -> period in ms
-    std::map<int, clap_posix_fd_flags_t> fileDescriptors;
+    SystemLoop systemLoop;
     clap_id nextTimerId = 1;
     int64_t steadyTime = 0;
 };

@@ -3,18 +3,18 @@
 // What the CLAP tests share: the built bundle, a run of a signal through an instance on a schedule,
 // and the schedule the wrapper's event placement makes of it for the reference.
 #include "ClapTestHost.h"
-#include "Lv2TestSupport.h" // Stereo, Schedule and the bit comparison shared with the LV2 host tests
 #include "engine/ParameterTable.h"
+#include "support/HostSignalTestSupport.h" // shared with the LV2 host tests
 
 #include <gtest/gtest.h>
 
 namespace gouge::claptest
 {
-using lv2test::BlockPlan;
-using lv2test::ParameterChange;
-using lv2test::ParameterValue;
-using lv2test::Schedule;
-using lv2test::Stereo;
+using hosttest::BlockPlan;
+using hosttest::ParameterChange;
+using hosttest::ParameterValue;
+using hosttest::Schedule;
+using hosttest::Stereo;
 
 inline constexpr const char* pluginId = "example.vornik.gouge";
 

@@ -2,12 +2,15 @@
 
 // One pass of a signal through an LV2 instance, with the port connections a given host makes.
 #include "Lv2TestHost.h"
-#include "Schedule.h"
+#include "support/HostSchedule.h"
+#include "support/HostSignals.h"
 
 #include <string>
 
 namespace gouge::lv2test
 {
+using namespace hosttest; // the signals and schedules shared with the CLAP host tests
+
 struct HostBehaviour
 {
     bool connectEveryBlock = true; // false: once, before activate (otherwise after it, every block)

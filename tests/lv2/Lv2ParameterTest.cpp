@@ -2,9 +2,7 @@
 // change the sound as they do in the processor a VST3 host drives; the state a host saves through
 // the LV2 state interface restores into a new instance.
 #include "HostRun.h"
-#include "Lv2Signals.h"
 #include "Lv2TestSupport.h"
-#include "ProcessorReference.h"
 
 #include "engine/ParameterIds.h"
 

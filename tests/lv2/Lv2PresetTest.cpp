@@ -4,9 +4,7 @@
 // with the list's values (the ones it gives and the defaults of the ones it leaves out).
 #include "FactoryPresets.h"
 #include "HostRun.h"
-#include "Lv2Signals.h"
 #include "Lv2TestSupport.h"
-#include "ProcessorReference.h"
 
 #include <lilv/lilv.h>
 

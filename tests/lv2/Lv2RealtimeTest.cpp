@@ -1,6 +1,5 @@
 // The run of the wrapper, with ports connected or not, allocates nothing and takes no lock of its
 // own beyond the processor's callback lock that JUCE's wrapper holds around each block.
-#include "Lv2Signals.h"
 #include "Lv2TestSupport.h"
 
 #include "support/RealtimeGuard.h"

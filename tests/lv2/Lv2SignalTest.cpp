@@ -1,9 +1,7 @@
 // The LV2 in a plain lilv host gives, sample for sample, what the plug-in's processor gives when a
 // VST3 host or the offline renderer drives it, however the host connects its ports.
 #include "HostRun.h"
-#include "Lv2Signals.h"
 #include "Lv2TestSupport.h"
-#include "ProcessorReference.h"
 
 namespace gouge::lv2test
 {

@@ -3,7 +3,6 @@
 // every one of them with patch:Set on its notification output in the first run after it, since
 // that is where LV2 hosts learn the values of patch properties. A change the host sends after
 // that run applies as any other.
-#include "Lv2Signals.h"
 #include "Lv2TestSupport.h"
 
 #include "engine/ParameterIds.h"

@@ -148,19 +148,4 @@ private:
     std::vector<std::pair<LV2_URID, float>> pendingParameters;
     std::vector<std::pair<LV2_URID, LV2_URID>> pendingRequests; // (subject, property), 0 for none
 };
-
-/** A stereo signal, channel by channel. */
-struct Stereo
-{
-    std::vector<float> left, right;
-
-    explicit Stereo (size_t numSamples = 0)
-        : left (numSamples)
-        , right (numSamples)
-    {
-    }
-    size_t size() const noexcept { return left.size(); }
-    std::vector<float>& channel (int index) noexcept { return index == 0 ? left : right; }
-    const std::vector<float>& channel (int index) const noexcept { return index == 0 ? left : right; }
-};
 } // namespace gouge::lv2test

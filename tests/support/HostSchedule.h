@@ -1,6 +1,7 @@
 #pragma once
 
-// What happens when, in a run: the same schedule drives the LV2 host and the reference.
+// What happens when, in a run: the same schedule drives the host under test (LV2, CLAP) and the
+// reference.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -10,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-namespace gouge::lv2test
+namespace gouge::hosttest
 {
 /** How a host cuts a signal into blocks: the lengths in turn, cycled until the signal ends. */
 struct BlockPlan
@@ -80,4 +81,7 @@ struct Schedule
     /** The sidechain is fed until this sample; after it the host leaves it unconnected. */
     size_t sidechainUntil = std::numeric_limits<size_t>::max();
 };
-} // namespace gouge::lv2test
+
+/** Blocks of varying length up to the announced bound (512), some of them single samples. */
+inline const BlockPlan varyingBlocks{{512, 1, 37, 300, 512, 64, 7, 511, 128, 2}};
+} // namespace gouge::hosttest

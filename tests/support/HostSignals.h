@@ -1,16 +1,33 @@
 #pragma once
 
-#include "Lv2TestHost.h"
-
+// The stereo signals the host tests (LV2, CLAP) play through a plug-in and the reference alike.
 #include <cmath>
+#include <cstddef>
+#include <numbers>
+#include <vector>
 
-namespace gouge::lv2test
+namespace gouge::hosttest
 {
+/** A stereo signal, channel by channel. */
+struct Stereo
+{
+    std::vector<float> left, right;
+
+    explicit Stereo (size_t numSamples = 0)
+        : left (numSamples)
+        , right (numSamples)
+    {
+    }
+    size_t size() const noexcept { return left.size(); }
+    std::vector<float>& channel (int index) noexcept { return index == 0 ? left : right; }
+    const std::vector<float>& channel (int index) const noexcept { return index == 0 ? left : right; }
+};
+
 /** A bass line: a few low partials whose level swells slowly, slightly different per side. */
 inline Stereo makeBassLine (double sampleRate, size_t numSamples)
 {
     Stereo bass (numSamples);
-    const double twoPi = 2.0 * M_PI;
+    const double twoPi = 2.0 * std::numbers::pi;
     for (size_t n = 0; n < numSamples; ++n)
     {
         const double t = (double)n / sampleRate;
@@ -31,7 +48,7 @@ inline Stereo makeKickDrums (double sampleRate, size_t numSamples)
     {
         const double sinceHit = std::fmod ((double)n / sampleRate, 0.25);
         const double pitch = 50.0 + 90.0 * std::exp (-sinceHit * 30.0);
-        const double sample = 0.9 * std::exp (-sinceHit * 12.0) * std::sin (2.0 * M_PI * pitch * sinceHit);
+        const double sample = 0.9 * std::exp (-sinceHit * 12.0) * std::sin (2.0 * std::numbers::pi * pitch * sinceHit);
         kicks.left[n] = kicks.right[n] = (float)sample;
     }
     return kicks;
@@ -48,4 +65,4 @@ struct BassAndKicks
 
     Stereo bass, kicks;
 };
-} // namespace gouge::lv2test
+} // namespace gouge::hosttest

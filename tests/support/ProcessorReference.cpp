@@ -1,9 +1,9 @@
-#include "ProcessorReference.h"
+#include "support/ProcessorReference.h"
 
 #include "OfflineRenderer.h"
 #include "engine/VornikGougeProcessor.h"
 
-namespace gouge::lv2test
+namespace gouge::hosttest
 {
 namespace
 {
@@ -92,4 +92,4 @@ Stereo renderOffline (double sampleRate, const Stereo& main, const Stereo& sidec
     const auto sidechainBuffer = toBuffer (sidechain);
     return toStereo (render::renderWhole (processor, sampleRate, mainBuffer, sidechainBuffer));
 }
-} // namespace gouge::lv2test
+} // namespace gouge::hosttest

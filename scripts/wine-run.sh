@@ -25,6 +25,13 @@ if [ ! -f "$WINEPREFIX/.gouge-ready" ]; then
         flock 9
         if [ ! -f "$WINEPREFIX/.gouge-ready" ]; then
             "$wine" wineboot -i > "$WINEPREFIX/wineboot.log" 2>&1 || { cat "$WINEPREFIX/wineboot.log" >&2; exit 1; }
+            # A bare prefix has none of Windows' fonts: JUCE's default sans-serif (Verdana) and monospaced
+            # (Lucida Console) faces are taken from the host's DejaVu fonts (fonts-dejavu-core), as
+            # Windows would have them.
+            for face in "Verdana=DejaVu Sans" "Lucida Console=DejaVu Sans Mono" "Times New Roman=DejaVu Serif"; do
+                "$wine" reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes' \
+                    /v "${face%%=*}" /d "${face#*=}" /f >> "$WINEPREFIX/wineboot.log" 2>&1
+            done
             /usr/lib/wine/wineserver -w
             touch "$WINEPREFIX/.gouge-ready"
         fi

@@ -53,15 +53,9 @@ mirror=$("$repo/scripts/debian-mirror.sh") || fail "no Debian mirror to fetch JU
 $what_to_do"
 
 apt_dir="$work/apt"
-mkdir -p "$apt_dir/lists/partial" "$apt_dir/sources.list.d" "$apt_dir/cache/archives/partial"
-echo "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] $mirror $suite main" > "$apt_dir/sources.list"
-apt_opts=(
-    -o "Dir::Etc::sourcelist=$apt_dir/sources.list"
-    -o "Dir::Etc::sourceparts=$apt_dir/sources.list.d"
-    -o "Dir::State::Lists=$apt_dir/lists"
-    -o "Dir::Cache=$apt_dir/cache"
-    -o "APT::Sandbox::User=root"
-)
+# shellcheck source=scripts/debian-source-apt.sh
+source "$repo/scripts/debian-source-apt.sh"
+debian_source_apt "$apt_dir" "$mirror" "$suite"
 if ! apt-get "${apt_opts[@]}" update -qq > "$work/update.log" 2>&1; then
     cat "$work/update.log" >&2
     fail "could not read the source index of Debian's $suite suite from $mirror.

@@ -37,15 +37,9 @@ command -v "$host-gcc-posix" > /dev/null || fail "no $host-gcc-posix: run script
 
 mirror=$("$repo/scripts/debian-mirror.sh") || fail "no Debian mirror to fetch the source packages from"
 apt_dir="$work/apt"
-mkdir -p "$apt_dir/lists/partial" "$apt_dir/sources.list.d" "$apt_dir/cache/archives/partial"
-echo "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] $mirror $suite main" > "$apt_dir/sources.list"
-apt_opts=(
-    -o "Dir::Etc::sourcelist=$apt_dir/sources.list"
-    -o "Dir::Etc::sourceparts=$apt_dir/sources.list.d"
-    -o "Dir::State::Lists=$apt_dir/lists"
-    -o "Dir::Cache=$apt_dir/cache"
-    -o "APT::Sandbox::User=root"
-)
+# shellcheck source=scripts/debian-source-apt.sh
+source "$repo/scripts/debian-source-apt.sh"
+debian_source_apt "$apt_dir" "$mirror" "$suite"
 apt-get "${apt_opts[@]}" update -qq > "$work/update.log" 2>&1 || {
     cat "$work/update.log" >&2
     fail "could not read the source index of Debian's $suite suite from $mirror"
@@ -65,52 +59,59 @@ unpack() {
 }
 
 toolchain="$repo/cmake/mingw-w64-toolchain.cmake"
-# Built and installed with CMake, static, for the lane's toolchain; extra -D options follow the folder.
-cmake_build() {
-    local source="$1" name
-    shift
-    name="$(basename "$source")"
-    say "building $name"
-    cmake -S "$source" -B "$work/build/$name" -G Ninja -Wno-dev \
-        -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DGOUGE_MINGW_PREFIX="$prefix" \
-        -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_PREFIX_PATH="$prefix" \
-        -DBUILD_SHARED_LIBS=OFF -DBUILD_TESTING=OFF "$@" > "$work/build/$name.log" 2>&1 \
-        && cmake --build "$work/build/$name" --target install >> "$work/build/$name.log" 2>&1 \
-        || {
-            tail -n 40 "$work/build/$name.log" >&2
-            fail "building $name failed (log: $work/build/$name.log)"
-        }
-}
 
-# Built and installed with the package's own configure script, static.
-configure_build() {
-    local source="$1" name
+# Runs one library's build steps (a command or function) with their output in <work>/build/NAME.log;
+# a failure stops the script with the log's end.
+build_logged() {
+    local name="$1"
     shift
-    name="$(basename "$source")"
     say "building $name"
-    mkdir -p "$work/build/$name"
-    (cd "$work/build/$name" && CC="$host-gcc-posix" "$source/configure" --host="$host" --prefix="$prefix" \
-        --disable-shared --enable-static "$@" && make -j"$(nproc)" install) > "$work/build/$name.log" 2>&1 || {
+    if ! ("$@") > "$work/build/$name.log" 2>&1; then
         tail -n 40 "$work/build/$name.log" >&2
         fail "building $name failed (log: $work/build/$name.log)"
-    }
+    fi
 }
+
+# Built and installed with CMake, static, for the lane's toolchain; extra -D options follow the folder.
+cmake_steps() {
+    local source="$1" folder
+    folder="$work/build/$(basename "$1")"
+    shift
+    cmake -S "$source" -B "$folder" -G Ninja -Wno-dev \
+        -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DGOUGE_MINGW_PREFIX="$prefix" \
+        -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_PREFIX_PATH="$prefix" \
+        -DBUILD_SHARED_LIBS=OFF -DBUILD_TESTING=OFF "$@" \
+        && cmake --build "$folder" --target install
+}
+cmake_build() { build_logged "$(basename "$1")" cmake_steps "$@"; }
+
+# Built and installed with the package's own configure script, static.
+configure_steps() {
+    local source="$1" folder
+    folder="$work/build/$(basename "$1")"
+    shift
+    mkdir -p "$folder" && cd "$folder" \
+        && CC="$host-gcc-posix" "$source/configure" --host="$host" --prefix="$prefix" --disable-shared --enable-static "$@" \
+        && make -j"$(nproc)" install
+}
+configure_build() { build_logged "$(basename "$1")" configure_steps "$@"; }
 
 # zlib: Debian's source has no Windows makefile, and its CMake build makes a DLL too; the
 # library's own C files compiled into one archive are all JUCE and libpng need.
-zlib="$(unpack zlib)"
-say "building zlib"
-(
-    cd "$zlib"
+zlib_steps() {
+    cd "$1" || return
     for c in adler32 compress crc32 deflate gzclose gzlib gzread gzwrite infback inffast inflate inftrees trees uncompr zutil; do
-        "$host-gcc-posix" -O2 -c "$c.c" -o "$c.o"
+        "$host-gcc-posix" -O2 -c "$c.c" -o "$c.o" || return
     done
     "$host-ar" rcs libz.a ./*.o
-) > "$work/build/zlib.log" 2>&1 || fail "building zlib failed (log: $work/build/zlib.log)"
+}
+zlib="$(unpack zlib)"
+build_logged zlib zlib_steps "$zlib"
 cp "$zlib/zlib.h" "$zlib/zconf.h" "$prefix/include/"
 cp "$zlib/libz.a" "$prefix/lib/"
 mkdir -p "$prefix/lib/pkgconfig"
 version="$(sed -n 's/^#define ZLIB_VERSION "\(.*\)"/\1/p' "$zlib/zlib.h")"
+# shellcheck disable=SC2016 # ${prefix} is pkg-config's variable
 printf 'prefix=%s\nName: zlib\nDescription: zlib compression library\nVersion: %s\nLibs: -L${prefix}/lib -lz\nCflags: -I${prefix}/include\n' \
     "$prefix" "$version" > "$prefix/lib/pkgconfig/zlib.pc"
 

@@ -11,26 +11,6 @@ juce::Span<const std::byte> resourceBytes (const char* data, int size)
     return {reinterpret_cast<const std::byte*> (data), static_cast<size_t> (size)};
 }
 
-juce::Typeface::Ptr makeTypeface (juce::Span<const std::byte> fontFile)
-{
-    if (fontFile.empty())
-        return nullptr;
-
-    return juce::Typeface::createSystemTypefaceFor (fontFile.data(), fontFile.size());
-}
-
-juce::Font makeFont (const juce::Typeface::Ptr& typeface, float height)
-{
-    auto options = juce::FontOptions().withHeight (height);
-
-    // withTypeface takes name and style from the face; clearing the default style first
-    // only keeps JUCE's "style must be empty" assertion quiet in debug builds.
-    if (typeface != nullptr)
-        options = options.withStyle ({}).withTypeface (typeface);
-
-    return juce::Font (options);
-}
-
 /** The point at an angle (radians clockwise from 12 o'clock) and a radius around a centre. */
 juce::Point<float> pointOnCircle (juce::Point<float> centre, float radius, float angle)
 {
@@ -48,6 +28,26 @@ juce::TextLayout layoutTooltip (const juce::String& text, juce::Colour colour)
     return layout;
 }
 } // namespace
+
+juce::Typeface::Ptr VornikLookAndFeel::makeTypeface (juce::Span<const std::byte> fontFile)
+{
+    if (fontFile.empty())
+        return nullptr;
+
+    return juce::Typeface::createSystemTypefaceFor (fontFile.data(), fontFile.size());
+}
+
+juce::Font VornikLookAndFeel::makeFont (const juce::Typeface::Ptr& typeface, float height)
+{
+    auto options = juce::FontOptions().withHeight (height);
+
+    // withTypeface takes name and style from the face; clearing the default style first
+    // only keeps JUCE's "style must be empty" assertion quiet in debug builds.
+    if (typeface != nullptr)
+        options = options.withStyle ({}).withTypeface (typeface);
+
+    return juce::Font (options);
+}
 
 VornikLookAndFeel::VornikLookAndFeel (const AccentColours& accents)
     : VornikLookAndFeel (accents, embeddedFonts())

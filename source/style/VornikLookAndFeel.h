@@ -29,6 +29,12 @@ public:
     /** The embedded Chakra Petch Regular, Chakra Petch Bold and VT323 Regular font files. */
     static FontData embeddedFonts();
 
+    /** A face made from a font file's bytes, or null when they are empty or unreadable. */
+    static juce::Typeface::Ptr makeTypeface (juce::Span<const std::byte> fontFile);
+
+    /** The face at the given height, or the default typeface when the face is null. */
+    static juce::Font makeFont (const juce::Typeface::Ptr& typeface, float height);
+
     /** VT323 at the given height (the default typeface if VT323 could not be made). */
     juce::Font getMonoFont (float height) const;
 

@@ -55,18 +55,11 @@ CutMapPainter::CutMapPainter (const CutColumns& columnsToPaint, float scaleTop, 
     : columns (columnsToPaint)
     , scaleTopDb (juce::jmax (scaleTop, 0.1f))
     , title (std::move (pictureTitle))
-    , labelTypeface (juce::Typeface::createSystemTypefaceFor (VornikLookAndFeel::embeddedFonts().regular.data(),
-                                                              VornikLookAndFeel::embeddedFonts().regular.size()))
+    , labelTypeface (VornikLookAndFeel::makeTypeface (VornikLookAndFeel::embeddedFonts().regular))
 {
 }
 
-juce::Font CutMapPainter::labelFont (float height) const
-{
-    auto options = juce::FontOptions (height);
-    if (labelTypeface != nullptr)
-        options = options.withStyle ({}).withTypeface (labelTypeface);
-    return juce::Font (options);
-}
+juce::Font CutMapPainter::labelFont (float height) const { return VornikLookAndFeel::makeFont (labelTypeface, height); }
 
 juce::Rectangle<int> CutMapPainter::mapArea() { return {leftMargin, topMargin, mapWidth, rowHeight * gouge::numBands}; }
 

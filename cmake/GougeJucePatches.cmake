@@ -1,5 +1,9 @@
 # Our mends to JUCE itself, applied once to the JUCE tree at configure time (each patch is
 # applied unless it is already in; a patch that fits neither way stops the configure).
+#   checked-state-restore: setStateInformation cannot refuse a state, so the wrappers told hosts
+#   that any state loaded and read a host's stream whole first. CheckedStateRestore, which a
+#   processor implements beside AudioProcessor, gives a wrapper the largest state to read and
+#   whether a state was taken; the wrappers' state patches use it.
 #   lv2-no-allocation-when-blocks-grow: the LV2 wrapper kept its scratch buffer's content when
 #   resizing it to each block, which reallocates whenever a block is longer than the one before
 #   (run() allocated on the audio thread); it is now resized within its prepared size.
@@ -25,6 +29,9 @@
 #   value only when it changes, a host that asked before anything changed showed its own defaults.
 #   A patch:Get for the plug-in is now answered in the same run with patch:Set of the parameter it
 #   names, or of every parameter when it names none.
+#   parameters-keep-their-last-finite-value: a float or bool parameter stored NaN (and a host's
+#   infinity) as it came, so the audio went NaN for good and the state saved value="nan"; such a
+#   value is now ignored and no listener is told of it, for every format at once.
 #   vst3-blocks-longer-than-announced: the VST3 wrapper's scratch buffers hold the announced
 #   block size only; a host sending a longer block overran them. Such blocks now run in slices.
 #   xembed-async-resize-after-delete: the hosting side's XEmbedComponent posts a resize to itself

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -32,7 +33,14 @@ std::unique_ptr<juce::AudioParameterFloat> makeFloatParameter (const juce::Param
                                                                const char* label, FloatRange range, float defaultValue,
                                                                ParameterText text)
 {
-    auto attributes = juce::AudioParameterFloatAttributes().withLabel (label);
+    // A text that reads as no finite number ("nan", "inf", "1e999") gives NaN, which the framework's
+    // parameters ignore and the wrappers refuse, instead of the range's end or NaN itself.
+    auto attributes = juce::AudioParameterFloatAttributes().withLabel (label).withValueFromStringFunction (
+        [] (const juce::String& text)
+        {
+            const auto value = text.getFloatValue();
+            return std::isfinite (value) ? value : std::numeric_limits<float>::quiet_NaN();
+        });
 
     if (text == ParameterText::withUnit)
         attributes = attributes.withStringFromValueFunction (
@@ -215,14 +223,18 @@ void VornikGougeProcessor::getStateInformation (juce::MemoryBlock& destData)
         copyXmlToBinary (*xml, destData);
 }
 
-void VornikGougeProcessor::setStateInformation (const void* data, int sizeInBytes)
+void VornikGougeProcessor::setStateInformation (const void* data, int sizeInBytes) { restoreState (data, sizeInBytes); }
+
+size_t VornikGougeProcessor::getLargestStateSize() const noexcept { return 2 * (size_t)StateTextGuard::maxStateBytes; }
+
+bool VornikGougeProcessor::restoreState (const void* data, int sizeInBytes)
 {
     if (! StateTextGuard::isPlausibleStateBlock (data, sizeInBytes))
-        return;
+        return false;
 
     const auto xml = getXmlFromBinary (data, sizeInBytes);
     if (xml == nullptr)
-        return;
+        return false;
 
     // The framework resets a parameter that the new tree lacks to its default; a state
     // without some parameters (an older or partial one) must leave them as they are.
@@ -230,12 +242,17 @@ void VornikGougeProcessor::setStateInformation (const void* data, int sizeInByte
     // clamp untouched and reach the audio, so such a value also leaves its parameter as it is.
     // Every child counts: a state may hold a parameter twice, and the framework takes the last.
     auto newState = juce::ValueTree::fromXml (*xml);
+    bool namesAParameter = false;
     for (auto saved : newState)
     {
         const auto* current = parameters.getRawParameterValue (saved.getProperty ("id").toString());
+        namesAParameter = namesAParameter || current != nullptr;
         if (current != nullptr && ! std::isfinite (static_cast<double> (saved.getProperty ("value"))))
             saved.setProperty ("value", current->load(), nullptr);
     }
+
+    if (! namesAParameter)
+        return false;
 
     for (const auto* parameter : parameters.processor.getParameters())
     {
@@ -247,6 +264,7 @@ void VornikGougeProcessor::setStateInformation (const void* data, int sizeInByte
     }
 
     parameters.replaceState (newState);
+    return true;
 }
 
 bool VornikGougeProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

@@ -20,8 +20,11 @@ enum class ParameterText
 
 /** The object the host drives: buses, parameters, the engine, the output trim and
     the snapshot of atomics that the editor reads on its timer. clap_properties tells it whether
-    it was made by the CLAP wrapper (is_clap, set before the parameters are made). */
-class VornikGougeProcessor final : public juce::AudioProcessor, public clap_juce_extensions::clap_properties
+    it was made by the CLAP wrapper (is_clap, set before the parameters are made). CheckedStateRestore
+    lets the wrappers tell the host whether a state loaded. */
+class VornikGougeProcessor final : public juce::AudioProcessor,
+                                   public clap_juce_extensions::clap_properties,
+                                   public juce::CheckedStateRestore
 {
 public:
     VornikGougeProcessor();
@@ -50,6 +53,14 @@ public:
 
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
+
+    /** Restores a saved state; false, with every parameter as it was, when the block is not one of
+        ours: too short or too long, not the framework's format, not well-formed XML, or naming none
+        of our parameters (another plug-in's state). */
+    bool restoreState (const void* data, int sizeInBytes) override;
+    /** What a wrapper reads of a host's state stream at most: twice the largest block the state
+        check accepts (StateTextGuard::maxStateBytes), so room for a wrapper's own data beside it. */
+    size_t getLargestStateSize() const noexcept override;
 
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 

@@ -261,10 +261,6 @@ clap_process_status ClapInstance::process (const float* const* mainIn, float* co
                                            const float* const* sidechain, uint32_t numSamples,
                                            const std::vector<ParameterEvent>& events)
 {
-    inProcess = true;
-    if (! processing)
-        processing = plugin->start_processing (plugin);
-
     // The CLAP buffer structs take non-const channel pointers for inputs too.
     clap_audio_buffer inputs[2]{};
     inputs[0].data32 = const_cast<float**> (mainIn);
@@ -293,8 +289,17 @@ clap_process_status ClapInstance::process (const float* const* mainIn, float* co
     process.in_events = in.get();
     process.out_events = out.get();
 
-    const auto status = plugin->process (plugin, &process);
-    steadyTime += numSamples;
+    return this->process (process);
+}
+
+clap_process_status ClapInstance::process (const clap_process& block)
+{
+    inProcess = true;
+    if (! processing)
+        processing = plugin->start_processing (plugin);
+
+    const auto status = plugin->process (plugin, &block);
+    steadyTime += block.frames_count;
     inProcess = false;
     return status;
 }

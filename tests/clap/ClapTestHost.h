@@ -3,7 +3,10 @@
 // A small CLAP host written on the CLAP headers alone, the way a plain C/C++ host is (no JUCE):
 // it opens the bundle through clap_entry, makes the plug-in from the factory, offers the host
 // extensions a desktop host offers (thread check, timers, params, state, gui, log, and on Linux
-// file descriptors) and drives the plug-in's own extensions.
+// file descriptors) and drives the plug-in's own extensions. It is written apart from clap-helpers
+// on purpose: the wrapper under test is built on clap-helpers (its plug-in glue, its checks of the
+// host), so a host built on the same helpers' event lists and checking host would share their
+// reading of the CLAP headers and could not catch a fault in it.
 #include "ClapModule.h"
 #include "ClapSystemLoop.h"
 
@@ -111,6 +114,8 @@ public:
     /** One block: main input and output, the sidechain when not nullptr, and the events. */
     clap_process_status process (const float* const* mainIn, float* const* mainOut, const float* const* sidechain,
                                  uint32_t numSamples, const std::vector<ParameterEvent>& events);
+    /** One block as the caller built it, on the audio thread's side of the thread check. */
+    clap_process_status process (const clap_process& block);
 
     std::vector<uint8_t> saveState();
     bool loadState (const std::vector<uint8_t>& bytes);

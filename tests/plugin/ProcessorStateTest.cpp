@@ -1,4 +1,5 @@
 #include "StateTestFixture.h"
+#include "engine/StateTextGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -102,12 +103,32 @@ TEST_F (StateFixture, RejectedBlocksChangeNothing)
     std::memset (static_cast<char*> (cases.back().block.getData()) + 4, 0xff, 4);
     cases.push_back ({"not XML", blockAround ("amount=1 mix=2")});
     cases.push_back ({"unclosed XML", blockAround (R"(<PARAMETERS><PARAM id="amount" value="1")")});
+    cases.push_back ({"truncated", juce::MemoryBlock (goodBytes, good.getSize() / 2)});
+    cases.push_back ({"another plug-in's", blockAround (R"(<SYNTH><PARAM id="cutoff" value="3"/></SYNTH>)")});
+    cases.push_back ({"ours, padded past the largest state", good});
+    cases.back().block.setSize (good.getSize() + (size_t)StateTextGuard::maxStateBytes, true);
 
     for (const auto& c : cases)
     {
-        processor.setStateInformation (c.block.getData(), (int)c.block.getSize());
+        EXPECT_FALSE (processor.restoreState (c.block.getData(), (int)c.block.getSize())) << c.what;
         expectUnchanged (c.what);
     }
+}
+
+TEST_F (StateFixture, StatesOfOursSayTheyLoaded)
+{
+    VornikGougeProcessor source;
+    setParameter (source, ParameterIds::release, 400.0f);
+    juce::MemoryBlock full;
+    source.getStateInformation (full);
+
+    const juce::MemoryBlock cases[] = {
+        full, blockAround (R"(<PARAMETERS><PARAM id="mix" value="30"/></PARAMETERS>)"),
+        blockAround (R"(<OTHER><PARAM id="mix" value="30"/><PARAM id="cutoff" value="3"/></OTHER>)")};
+    for (const auto& block : cases)
+        EXPECT_TRUE (processor.restoreState (block.getData(), (int)block.getSize())) << block.toString();
+
+    EXPECT_GE (processor.getLargestStateSize(), (size_t)StateTextGuard::maxStateBytes);
 }
 
 TEST_F (StateFixture, TruncationsAndGarbageOfEveryLengthNeverCrashOrChangeValuesWrongly)

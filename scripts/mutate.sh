@@ -33,7 +33,7 @@ mutations=(
     "left cascade never cleared at the tick|source/engine/dsp/BandEngine.cpp|clearCascadeIfBeyondLimit (0);|;|gouge_engine_tests gouge_plugin_tests"
     "trim applied to the left channel twice|source/engine/VornikGougeProcessor.cpp|right[sample] *= gain;|left[sample] *= gain;|gouge_plugin_tests"
     "trim ramp runs on while bypassed|source/engine/VornikGougeProcessor.cpp|            cut.store (0.0f);|            cut.store (0.0f), outputGain.skip (numSamples);|gouge_plugin_tests"
-    "cut statistics forget the block length|tools/render/CutStatistics.cpp|b.weightedSum += (double)cut * numSamples;|b.weightedSum += (double)cut;|gouge_render_tests"
+    "cut statistics forget the block length|tools/render/report/CutStatistics.cpp|b.weightedSum += (double)cut * numSamples;|b.weightedSum += (double)cut;|gouge_render_tests"
     "editor shows the levels as cuts|source/editor/VornikGougeEditor.cpp|spectrumDisplay.bandCutDb[band] = processorRef.bandCutDb[band].load();|spectrumDisplay.bandCutDb[band] = processorRef.bandLevelDb[band].load();|gouge_plugin_tests"
     "tips read Spanish as English|source/editor/VornikTooltips.cpp|spanishMarker.end()) != end ? 1 : 0;|spanishMarker.end()) != end ? 0 : 1;|gouge_plugin_tests"
 )

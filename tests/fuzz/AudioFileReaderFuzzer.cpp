@@ -4,7 +4,7 @@
 //
 // GOUGE_FUZZ_WRITE_SEEDS=<folder> writes a small file of every readable format there and exits.
 #include "FuzzTarget.h"
-#include "SoundFileReader.h"
+#include "io/SoundFileReader.h"
 
 #include <sndfile.h>
 

@@ -1,6 +1,6 @@
 // Every way a run can be asked to do something impossible: one clear line on standard
 // error, a non-zero exit status, and the output folder left exactly as it was.
-#include "RenderOptions.h"
+#include "cli/RenderOptions.h"
 #include "support/RenderTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "CutStatistics.h"
+#include "report/CutStatistics.h"
 
 #include <gtest/gtest.h>
 

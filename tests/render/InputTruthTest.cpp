@@ -1,6 +1,6 @@
 // The audio rendered is the audio the file holds: headers that lie or were never finished, files
 // that change under the render, and names that are no regular file.
-#include "RenderOptions.h"
+#include "cli/RenderOptions.h"
 #include "support/RenderTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // An output file on every system: hidden while unfinished, visible under its name once committed,
 // gone when it never is.
-#include "OutputFile.h"
+#include "io/OutputFile.h"
 #include "support/RenderTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // Outputs are whole or not there, and never replace what is not a regular file.
-#include "RenderOptions.h"
+#include "cli/RenderOptions.h"
 #include "support/RenderTestSupport.h"
 
 #include <gtest/gtest.h>

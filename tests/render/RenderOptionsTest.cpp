@@ -1,6 +1,6 @@
-#include "RenderOptions.h"
+#include "cli/RenderOptions.h"
 #include "FactoryPresets.h"
-#include "ParameterSettings.h"
+#include "cli/ParameterSettings.h"
 #include "engine/ParameterIds.h"
 #include "engine/ParameterTable.h"
 #include "engine/VornikGougeProcessor.h"

@@ -1,4 +1,4 @@
-#include "SidechainFitter.h"
+#include "run/SidechainFitter.h"
 #include "support/RenderTestSupport.h"
 
 #include <gtest/gtest.h>

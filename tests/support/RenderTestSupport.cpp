@@ -1,7 +1,7 @@
 #include "support/RenderTestSupport.h"
 
-#include "FilePaths.h"
-#include "SoundFileReader.h"
+#include "base/FilePaths.h"
+#include "io/SoundFileReader.h"
 #include "support/ChildRun.h"
 
 #include <sndfile.h>

@@ -1,6 +1,6 @@
 #include "SidechainCases.h"
 
-#include "DemoSignals.h"
+#include "demo/DemoSignals.h"
 
 #include <cmath>
 

@@ -1,0 +1,44 @@
+#include "report/RenderProvenance.h"
+
+#include "base/FilePaths.h"
+#include "base/NumberText.h"
+#include "cli/ParameterSettings.h"
+
+namespace gouge::render
+{
+namespace
+{
+/** A path on one comment line: a control character (a newline in a name) would end the comment,
+    so it is written as \xNN, the way describePath writes bytes that are not UTF-8. */
+juce::String oneLinePath (const std::filesystem::path& path)
+{
+    juce::String text;
+    for (const auto character : describePath (path))
+    {
+        if (character < 0x20 || character == 0x7f)
+            text << "\\x" << juce::String::toHexString ((int)character).paddedLeft ('0', 2).toUpperCase();
+        else
+            text << juce::String::charToString (character);
+    }
+    return "'" + text + "'";
+}
+
+juce::String describeFile (const char* role, const std::filesystem::path& path, const juce::AudioFormatReader& reader)
+{
+    const auto samples = (juce::int64)reader.lengthInSamples;
+    return juce::String ("# ") + role + ": " + oneLinePath (path) + ", " + juce::String (samples) + " samples at " +
+           formatNumber (reader.sampleRate) + " Hz (" + formatNumber ((double)samples / reader.sampleRate) + " s), " +
+           juce::String (reader.numChannels) + (reader.numChannels == 1 ? " channel" : " channels") + "\n";
+}
+} // namespace
+
+juce::String describeProvenance (const RenderOptions& options, const FileRenderInput& input,
+                                 const VornikGougeProcessor& processor)
+{
+    return "# " + buildDescription() + "\n" + describeFile ("main", options.mainFile, input.getMainReader()) +
+           describeFile ("sidechain", options.sidechainFile, input.getSidechainReader()) +
+           "# preset: " + (options.presetName.isEmpty() ? juce::String ("none") : options.presetName) + "\n" +
+           "# settings: " + settingsAsOptions (processor) + " --pre-roll " +
+           juce::String ((juce::int64)options.preRollSamples) + "\n";
+}
+} // namespace gouge::render

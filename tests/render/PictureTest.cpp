@@ -7,239 +7,208 @@
 
 #include <memory>
 
-namespace gouge::render {
-namespace {
+namespace gouge::render
+{
+namespace
+{
 /** Where the editor (at its opening size) shows the spectrum display: the part
    of its picture drawn from the processor's state alone; the meters and the
    pulsing REC light also follow the clock. */
-juce::Rectangle<int> spectrumDisplayArea() {
-  VornikGougeProcessor processor;
-  const std::unique_ptr<juce::AudioProcessorEditor> editor(
-      processor.createEditor());
-  for (auto *child : editor->getChildren())
-    if (dynamic_cast<GougeSpectrumDisplay *>(child) != nullptr)
-      return child->getBoundsInParent();
-  return {};
+juce::Rectangle<int> spectrumDisplayArea()
+{
+    VornikGougeProcessor processor;
+    const std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
+    for (auto* child : editor->getChildren())
+        if (dynamic_cast<GougeSpectrumDisplay*> (child) != nullptr)
+            return child->getBoundsInParent();
+    return {};
 }
 
-int pixelsThatDiffer(const juce::Image &a, const juce::Image &b,
-                     juce::Rectangle<int> area) {
-  int different = 0;
-  for (int y = area.getY(); y < area.getBottom(); ++y)
-    for (int x = area.getX(); x < area.getRight(); ++x)
-      different += a.getPixelAt(x, y) != b.getPixelAt(x, y) ? 1 : 0;
-  return different;
+int pixelsThatDiffer (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
+{
+    int different = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            different += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
+    return different;
 }
 } // namespace
 
-TEST(CutMap, TimeRunsAcrossAndBandsRunUp) {
-  // One second of frames; band 3 is cut by 10 dB from 0.25 s to 0.5 s, nothing
-  // else.
-  CutHistory history{0.01, std::vector<CutFrame>(100)};
-  for (int frame = 25; frame < 50; ++frame)
-    history.frames[(size_t)frame].cutDb[3] = 10.0f;
+TEST (CutMap, TimeRunsAcrossAndBandsRunUp)
+{
+    // One second of frames; band 3 is cut by 10 dB from 0.25 s to 0.5 s, nothing
+    // else.
+    CutHistory history{0.01, std::vector<CutFrame> (100)};
+    for (int frame = 25; frame < 50; ++frame)
+        history.frames[(size_t)frame].cutDb[3] = 10.0f;
 
-  const auto columns =
-      CutColumns::of(history, CutMapPainter::mapArea().getWidth());
-  const CutMapPainter painter(columns, 12.0f, "synthetic");
-  const auto image = painter.paint();
-  ASSERT_EQ(image.getWidth(), CutMapPainter::imageWidth);
-  ASSERT_EQ(image.getHeight(), CutMapPainter::imageHeight);
+    const auto columns = CutColumns::of (history, CutMapPainter::mapArea().getWidth());
+    const CutMapPainter painter (columns, 12.0f, "synthetic");
+    const auto image = painter.paint();
+    ASSERT_EQ (image.getWidth(), CutMapPainter::imageWidth);
+    ASSERT_EQ (image.getHeight(), CutMapPainter::imageHeight);
 
-  const auto map = CutMapPainter::mapArea();
-  const int rowHeight = map.getHeight() / 32;
-  const auto pixelAt = [&](double seconds, int band) {
-    const int x = map.getX() + (int)(seconds * map.getWidth());
-    const int y = map.getBottom() - band * rowHeight - rowHeight / 2;
-    return image.getPixelAt(x, y);
-  };
+    const auto map = CutMapPainter::mapArea();
+    const int rowHeight = map.getHeight() / 32;
+    const auto pixelAt = [&] (double seconds, int band)
+    {
+        const int x = map.getX() + (int)(seconds * map.getWidth());
+        const int y = map.getBottom() - band * rowHeight - rowHeight / 2;
+        return image.getPixelAt (x, y);
+    };
 
-  EXPECT_EQ(pixelAt(0.37, 3), painter.colourForCut(10.0f));
-  EXPECT_EQ(pixelAt(0.37, 4), painter.colourForCut(0.0f));
-  EXPECT_EQ(pixelAt(0.37, 2), painter.colourForCut(0.0f));
-  EXPECT_EQ(pixelAt(0.1, 3), painter.colourForCut(0.0f));
-  EXPECT_EQ(pixelAt(0.8, 3), painter.colourForCut(0.0f));
-  EXPECT_GT(painter.colourForCut(10.0f).getPerceivedBrightness(),
-            painter.colourForCut(0.0f).getPerceivedBrightness());
+    EXPECT_EQ (pixelAt (0.37, 3), painter.colourForCut (10.0f));
+    EXPECT_EQ (pixelAt (0.37, 4), painter.colourForCut (0.0f));
+    EXPECT_EQ (pixelAt (0.37, 2), painter.colourForCut (0.0f));
+    EXPECT_EQ (pixelAt (0.1, 3), painter.colourForCut (0.0f));
+    EXPECT_EQ (pixelAt (0.8, 3), painter.colourForCut (0.0f));
+    EXPECT_GT (painter.colourForCut (10.0f).getPerceivedBrightness(),
+               painter.colourForCut (0.0f).getPerceivedBrightness());
 
-  // The scale shows the same colours: its top is the top cut, its bottom no
-  // cut.
-  const auto scale = CutMapPainter::scaleArea();
-  EXPECT_EQ(image.getPixelAt(scale.getCentreX(), scale.getY()),
-            painter.colourForCut(12.0f));
-  EXPECT_EQ(image.getPixelAt(scale.getCentreX(), scale.getBottom() - 1),
-            painter.colourForCut(0.0f));
+    // The scale shows the same colours: its top is the top cut, its bottom no
+    // cut.
+    const auto scale = CutMapPainter::scaleArea();
+    EXPECT_EQ (image.getPixelAt (scale.getCentreX(), scale.getY()), painter.colourForCut (12.0f));
+    EXPECT_EQ (image.getPixelAt (scale.getCentreX(), scale.getBottom() - 1), painter.colourForCut (0.0f));
 
-  juce::PNGImageFormat png;
-  juce::FileOutputStream stream(
-      test::freshOutputFolder("cut-map-synthetic").getChildFile("cut-map.png"));
-  EXPECT_TRUE(png.writeImageToStream(image, stream));
+    juce::PNGImageFormat png;
+    juce::FileOutputStream stream (test::freshOutputFolder ("cut-map-synthetic").getChildFile ("cut-map.png"));
+    EXPECT_TRUE (png.writeImageToStream (image, stream));
 }
 
-TEST(CutMap, SidechainLevelIsDrawnBeneath) {
-  CutHistory history{0.01, std::vector<CutFrame>(100)};
-  for (int frame = 0; frame < 50; ++frame)
-    history.frames[(size_t)frame].sidechainPeakDb = -6.0f;
+TEST (CutMap, SidechainLevelIsDrawnBeneath)
+{
+    CutHistory history{0.01, std::vector<CutFrame> (100)};
+    for (int frame = 0; frame < 50; ++frame)
+        history.frames[(size_t)frame].sidechainPeakDb = -6.0f;
 
-  const auto image =
-      CutMapPainter(
-          CutColumns::of(history, CutMapPainter::mapArea().getWidth()), 12.0f,
-          "levels")
-          .paint();
-  const auto strip = CutMapPainter::sidechainArea();
-  const int yLoud =
-      strip.getY() +
-      strip.getHeight() / 3; // -20 dB line is at a third; -6 dB is above it
+    const auto image =
+        CutMapPainter (CutColumns::of (history, CutMapPainter::mapArea().getWidth()), 12.0f, "levels").paint();
+    const auto strip = CutMapPainter::sidechainArea();
+    const int yLoud = strip.getY() + strip.getHeight() / 3; // -20 dB line is at a third; -6 dB is above it
 
-  const auto loudColumn =
-      image.getPixelAt(strip.getX() + strip.getWidth() / 4, yLoud + 4);
-  const auto silentColumn =
-      image.getPixelAt(strip.getX() + 3 * strip.getWidth() / 4, yLoud + 4);
-  EXPECT_NE(loudColumn, silentColumn);
-  EXPECT_GT(loudColumn.getPerceivedBrightness(),
-            silentColumn.getPerceivedBrightness());
+    const auto loudColumn = image.getPixelAt (strip.getX() + strip.getWidth() / 4, yLoud + 4);
+    const auto silentColumn = image.getPixelAt (strip.getX() + 3 * strip.getWidth() / 4, yLoud + 4);
+    EXPECT_NE (loudColumn, silentColumn);
+    EXPECT_GT (loudColumn.getPerceivedBrightness(), silentColumn.getPerceivedBrightness());
 }
 
-TEST(CutMap, ColumnsKeepTheLargestCutOfTheirBlocksAtAnyLength) {
-  // One block cuts band 2 by 9 dB, every other block by 1 dB: however many
-  // blocks share a column, the column holding that block shows 9 dB and every
-  // other column 1 dB.
-  const int width = CutMapPainter::mapArea().getWidth();
-  for (const std::int64_t numFrames :
-       {std::int64_t{1}, std::int64_t{100}, std::int64_t{1160},
-        std::int64_t{4999}, std::int64_t{1'000'003}}) {
-    const auto spike = numFrames * 2 / 3;
-    auto columns = CutMapPainter::makeColumns(numFrames, 0.01);
-    for (std::int64_t frame = 0; frame < numFrames; ++frame) {
-      CutFrame cuts;
-      cuts.cutDb[2] = frame == spike ? 9.0f : 1.0f;
-      cuts.sidechainPeakDb = frame == spike ? -3.0f : -60.0f;
-      columns.add(cuts);
+TEST (CutMap, ColumnsKeepTheLargestCutOfTheirBlocksAtAnyLength)
+{
+    // One block cuts band 2 by 9 dB, every other block by 1 dB: however many
+    // blocks share a column, the column holding that block shows 9 dB and every
+    // other column 1 dB.
+    const int width = CutMapPainter::mapArea().getWidth();
+    for (const std::int64_t numFrames :
+         {std::int64_t{1}, std::int64_t{100}, std::int64_t{1160}, std::int64_t{4999}, std::int64_t{1'000'003}})
+    {
+        const auto spike = numFrames * 2 / 3;
+        auto columns = CutMapPainter::makeColumns (numFrames, 0.01);
+        for (std::int64_t frame = 0; frame < numFrames; ++frame)
+        {
+            CutFrame cuts;
+            cuts.cutDb[2] = frame == spike ? 9.0f : 1.0f;
+            cuts.sidechainPeakDb = frame == spike ? -3.0f : -60.0f;
+            columns.add (cuts);
+        }
+
+        ASSERT_EQ (columns.getNumColumns(), width);
+        EXPECT_DOUBLE_EQ (columns.durationSeconds(), 0.01 * (double)numFrames);
+        int firstSpike = -1, lastSpike = -1;
+        for (int x = 0; x < width; ++x)
+        {
+            const auto& column = columns.getColumn (x);
+            const bool showsSpike = column.cutDb[2] == 9.0f;
+            EXPECT_TRUE (showsSpike || column.cutDb[2] == 1.0f) << numFrames << " frames, column " << x;
+            EXPECT_EQ (column.sidechainPeakDb, showsSpike ? -3.0f : -60.0f) << numFrames << " frames, column " << x;
+            EXPECT_EQ (column.cutDb[3], 0.0f);
+            if (showsSpike)
+            {
+                firstSpike = firstSpike < 0 ? x : firstSpike;
+                EXPECT_TRUE (lastSpike < 0 || lastSpike == x - 1) << "the spike's columns are not together";
+                lastSpike = x;
+            }
+        }
+
+        // Where the block lies in time; a short render repeats one block over
+        // several columns.
+        const double spikeAt = (double)spike / (double)numFrames * width;
+        ASSERT_GE (firstSpike, 0) << numFrames << " frames: the spike is lost";
+        EXPECT_LE (firstSpike, spikeAt + 1.0) << numFrames;
+        EXPECT_GE (lastSpike + 1, spikeAt) << numFrames;
+        EXPECT_LE (lastSpike - firstSpike + 1, (double)width / (double)numFrames + 2.0) << numFrames;
     }
-
-    ASSERT_EQ(columns.getNumColumns(), width);
-    EXPECT_DOUBLE_EQ(columns.durationSeconds(), 0.01 * (double)numFrames);
-    int firstSpike = -1, lastSpike = -1;
-    for (int x = 0; x < width; ++x) {
-      const auto &column = columns.getColumn(x);
-      const bool showsSpike = column.cutDb[2] == 9.0f;
-      EXPECT_TRUE(showsSpike || column.cutDb[2] == 1.0f)
-          << numFrames << " frames, column " << x;
-      EXPECT_EQ(column.sidechainPeakDb, showsSpike ? -3.0f : -60.0f)
-          << numFrames << " frames, column " << x;
-      EXPECT_EQ(column.cutDb[3], 0.0f);
-      if (showsSpike) {
-        firstSpike = firstSpike < 0 ? x : firstSpike;
-        EXPECT_TRUE(lastSpike < 0 || lastSpike == x - 1)
-            << "the spike's columns are not together";
-        lastSpike = x;
-      }
-    }
-
-    // Where the block lies in time; a short render repeats one block over
-    // several columns.
-    const double spikeAt = (double)spike / (double)numFrames * width;
-    ASSERT_GE(firstSpike, 0) << numFrames << " frames: the spike is lost";
-    EXPECT_LE(firstSpike, spikeAt + 1.0) << numFrames;
-    EXPECT_GE(lastSpike + 1, spikeAt) << numFrames;
-    EXPECT_LE(lastSpike - firstSpike + 1,
-              (double)width / (double)numFrames + 2.0)
-        << numFrames;
-  }
 }
 
-TEST(Pictures, ExecutableWritesCutMapAndEditorAtTheChosenMoments) {
-  constexpr double rate = 48000.0;
-  const auto folder = test::freshOutputFolder("pictures");
-  const int length = (int)(rate * 2.0);
-  test::writeWav(folder.getChildFile("bass.wav"),
-                 test::makeBass(2, length, rate), rate);
-  test::writeWav(folder.getChildFile("kick.wav"),
-                 test::makeKicks(2, length, rate), rate);
+TEST (Pictures, ExecutableWritesCutMapAndEditorAtTheChosenMoments)
+{
+    constexpr double rate = 48000.0;
+    const auto folder = test::freshOutputFolder ("pictures");
+    const int length = (int)(rate * 2.0);
+    test::writeWav (folder.getChildFile ("bass.wav"), test::makeBass (2, length, rate), rate);
+    test::writeWav (folder.getChildFile ("kick.wav"), test::makeKicks (2, length, rate), rate);
 
-  const auto renderWithSnapshot = [&](const juce::String &name,
-                                      const juce::String &at,
-                                      const juce::String &inputs = "") {
-    juce::StringArray arguments{
-        "--main",
-        folder.getChildFile(inputs + "bass.wav").getFullPathName(),
-        "--sidechain",
-        folder.getChildFile(inputs + "kick.wav").getFullPathName(),
-        "--out",
-        folder.getChildFile(name + ".wav").getFullPathName(),
-        "--cut-map",
-        folder.getChildFile(name + "-cut-map.png").getFullPathName(),
-        "--snapshot",
-        folder.getChildFile(name + "-editor.png").getFullPathName(),
-        "--quiet"};
-    if (at.isNotEmpty())
-      arguments.addArray({"--at", at});
+    const auto renderWithSnapshot =
+        [&] (const juce::String& name, const juce::String& at, const juce::String& inputs = "")
+    {
+        juce::StringArray arguments{"--main",      folder.getChildFile (inputs + "bass.wav").getFullPathName(),
+                                    "--sidechain", folder.getChildFile (inputs + "kick.wav").getFullPathName(),
+                                    "--out",       folder.getChildFile (name + ".wav").getFullPathName(),
+                                    "--cut-map",   folder.getChildFile (name + "-cut-map.png").getFullPathName(),
+                                    "--snapshot",  folder.getChildFile (name + "-editor.png").getFullPathName(),
+                                    "--quiet"};
+        if (at.isNotEmpty())
+            arguments.addArray ({"--at", at});
 
-    const auto run = test::runRenderer(arguments);
-    EXPECT_EQ(run.exitCode, 0) << name << ": " << run.output;
-    return juce::ImageFileFormat::loadFrom(
-        folder.getChildFile(name + "-editor.png"));
-  };
+        const auto run = test::runRenderer (arguments);
+        EXPECT_EQ (run.exitCode, 0) << name << ": " << run.output;
+        return juce::ImageFileFormat::loadFrom (folder.getChildFile (name + "-editor.png"));
+    };
 
-  const auto atKick = renderWithSnapshot("at-kick", "1.05");
-  const auto atLargestCut = renderWithSnapshot("at-largest-cut", {});
-  ASSERT_TRUE(atKick.isValid() && atLargestCut.isValid());
-  EXPECT_EQ(atKick.getWidth(), 1000);
-  EXPECT_EQ(atKick.getHeight(), 560);
+    const auto atKick = renderWithSnapshot ("at-kick", "1.05");
+    const auto atLargestCut = renderWithSnapshot ("at-largest-cut", {});
+    ASSERT_TRUE (atKick.isValid() && atLargestCut.isValid());
+    EXPECT_EQ (atKick.getWidth(), 1000);
+    EXPECT_EQ (atKick.getHeight(), 560);
 
-  const auto cutMap = juce::ImageFileFormat::loadFrom(
-      folder.getChildFile("at-kick-cut-map.png"));
-  EXPECT_EQ(cutMap.getWidth(), CutMapPainter::imageWidth);
+    const auto cutMap = juce::ImageFileFormat::loadFrom (folder.getChildFile ("at-kick-cut-map.png"));
+    EXPECT_EQ (cutMap.getWidth(), CutMapPainter::imageWidth);
 
-  // With the kicks switched off by --bypass the editor shows no cut: its
-  // picture must differ.
-  juce::StringArray bypassed{
-      "--main",
-      folder.getChildFile("bass.wav").getFullPathName(),
-      "--sidechain",
-      folder.getChildFile("kick.wav").getFullPathName(),
-      "--out",
-      folder.getChildFile("bypassed.wav").getFullPathName(),
-      "--snapshot",
-      folder.getChildFile("bypassed-editor.png").getFullPathName(),
-      "--at",
-      "1.05",
-      "--bypass",
-      "--quiet"};
-  ASSERT_EQ(test::runRenderer(bypassed).exitCode, 0);
-  const auto quiet = juce::ImageFileFormat::loadFrom(
-      folder.getChildFile("bypassed-editor.png"));
+    // With the kicks switched off by --bypass the editor shows no cut: its
+    // picture must differ.
+    juce::StringArray bypassed{"--main",      folder.getChildFile ("bass.wav").getFullPathName(),
+                               "--sidechain", folder.getChildFile ("kick.wav").getFullPathName(),
+                               "--out",       folder.getChildFile ("bypassed.wav").getFullPathName(),
+                               "--snapshot",  folder.getChildFile ("bypassed-editor.png").getFullPathName(),
+                               "--at",        "1.05",
+                               "--bypass",    "--quiet"};
+    ASSERT_EQ (test::runRenderer (bypassed).exitCode, 0);
+    const auto quiet = juce::ImageFileFormat::loadFrom (folder.getChildFile ("bypassed-editor.png"));
 
-  int differentPixels = 0;
-  for (int y = 0; y < atKick.getHeight(); ++y)
-    for (int x = 0; x < atKick.getWidth(); ++x)
-      differentPixels +=
-          atKick.getPixelAt(x, y) != quiet.getPixelAt(x, y) ? 1 : 0;
+    int differentPixels = 0;
+    for (int y = 0; y < atKick.getHeight(); ++y)
+        for (int x = 0; x < atKick.getWidth(); ++x)
+            differentPixels += atKick.getPixelAt (x, y) != quiet.getPixelAt (x, y) ? 1 : 0;
 
-  EXPECT_GT(differentPixels, 500)
-      << "the editor shows the same picture with and without cuts";
+    EXPECT_GT (differentPixels, 500) << "the editor shows the same picture with and without cuts";
 
-  // Late between two kicks (the sample before 45056 = 11 x 4096, a block end
-  // for any block size) the cuts have almost gone: the display there differs
-  // from the one at the largest cut, and it equals the display of a render
-  // whose inputs stop right there.
-  const juce::String quietMoment = "0.938645833333";
-  constexpr int quietEnd = 45056;
-  const auto display = spectrumDisplayArea();
-  ASSERT_FALSE(display.isEmpty());
-  const auto atQuiet = renderWithSnapshot("at-quiet", quietMoment);
-  test::writeWav(folder.getChildFile("until-bass.wav"),
-                 test::makeBass(2, quietEnd, rate), rate);
-  test::writeWav(folder.getChildFile("until-kick.wav"),
-                 test::makeKicks(2, quietEnd, rate), rate);
-  const auto stoppedThere =
-      renderWithSnapshot("stopped-there", quietMoment, "until-");
-  ASSERT_TRUE(atQuiet.isValid() && stoppedThere.isValid());
+    // Late between two kicks (the sample before 45056 = 11 x 4096, a block end
+    // for any block size) the cuts have almost gone: the display there differs
+    // from the one at the largest cut, and it equals the display of a render
+    // whose inputs stop right there.
+    const juce::String quietMoment = "0.938645833333";
+    constexpr int quietEnd = 45056;
+    const auto display = spectrumDisplayArea();
+    ASSERT_FALSE (display.isEmpty());
+    const auto atQuiet = renderWithSnapshot ("at-quiet", quietMoment);
+    test::writeWav (folder.getChildFile ("until-bass.wav"), test::makeBass (2, quietEnd, rate), rate);
+    test::writeWav (folder.getChildFile ("until-kick.wav"), test::makeKicks (2, quietEnd, rate), rate);
+    const auto stoppedThere = renderWithSnapshot ("stopped-there", quietMoment, "until-");
+    ASSERT_TRUE (atQuiet.isValid() && stoppedThere.isValid());
 
-  EXPECT_GT(pixelsThatDiffer(atQuiet, atLargestCut, display), 500)
-      << "--at " << quietMoment << " draws the same display as the largest cut";
-  EXPECT_EQ(pixelsThatDiffer(atQuiet, stoppedThere, display), 0)
-      << "--at " << quietMoment
-      << " does not draw the state of the processor stopped there";
+    EXPECT_GT (pixelsThatDiffer (atQuiet, atLargestCut, display), 500)
+        << "--at " << quietMoment << " draws the same display as the largest cut";
+    EXPECT_EQ (pixelsThatDiffer (atQuiet, stoppedThere, display), 0)
+        << "--at " << quietMoment << " does not draw the state of the processor stopped there";
 }
 } // namespace gouge::render

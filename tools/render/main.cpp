@@ -18,40 +18,46 @@
 #include <shellapi.h>
 #endif
 
-namespace {
+namespace
+{
 /** The arguments as the user's bytes: on Windows the wide command line as
    UTF-8, elsewhere argv untouched (a name that is not UTF-8 still names its
    file). */
-std::vector<std::string> commandLineWords(int argc, char **argv) {
-  std::vector<std::string> words;
+std::vector<std::string> commandLineWords (int argc, char** argv)
+{
+    std::vector<std::string> words;
 #if JUCE_WINDOWS
-  juce::ignoreUnused(argc, argv);
-  int count = 0;
-  if (auto **wide = CommandLineToArgvW(GetCommandLineW(), &count)) {
-    for (int index = 1; index < count; ++index)
-      words.push_back(juce::String(wide[index]).toStdString());
-    LocalFree(wide);
-  }
+    juce::ignoreUnused (argc, argv);
+    int count = 0;
+    if (auto** wide = CommandLineToArgvW (GetCommandLineW(), &count))
+    {
+        for (int index = 1; index < count; ++index)
+            words.push_back (juce::String (wide[index]).toStdString());
+        LocalFree (wide);
+    }
 #else
-  for (int index = 1; index < argc; ++index)
-    words.emplace_back(argv[index]);
+    for (int index = 1; index < argc; ++index)
+        words.emplace_back (argv[index]);
 #endif
-  return words;
+    return words;
 }
 } // namespace
 
-int main(int argc, char **argv) {
-  gouge::surviveBareXServerErrors();
-  const auto arguments = commandLineWords(argc, argv);
+int main (int argc, char** argv)
+{
+    gouge::surviveBareXServerErrors();
+    const auto arguments = commandLineWords (argc, argv);
 
-  try {
-    const juce::ScopedJuceInitialiser_GUI juceInitialiser;
-    std::error_code error;
-    const auto workingFolder = std::filesystem::current_path(error);
-    return gouge::render::runCommand(arguments, workingFolder, std::cout,
-                                     std::cerr);
-  } catch (const std::bad_alloc &) {
-    std::cerr << "gouge-render: not enough memory for these files\n";
-    return gouge::render::exitFailure;
-  }
+    try
+    {
+        const juce::ScopedJuceInitialiser_GUI juceInitialiser;
+        std::error_code error;
+        const auto workingFolder = std::filesystem::current_path (error);
+        return gouge::render::runCommand (arguments, workingFolder, std::cout, std::cerr);
+    }
+    catch (const std::bad_alloc&)
+    {
+        std::cerr << "gouge-render: not enough memory for these files\n";
+        return gouge::render::exitFailure;
+    }
 }

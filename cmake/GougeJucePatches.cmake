@@ -11,15 +11,21 @@
 #   sidechain, so hosts took the sidechain for main inputs. Ports are now named after bus and
 #   channel ("Input L", symbol input_l) and input buses after the main one carry lv2:isSideChain
 #   (their group pg:sideChainOf the main input group).
-#   lv2-refuse-unusable-host-options: a sample rate that is not positive or a maximum block length
-#   of no samples or more than 2^20 was prepared for anyway (a huge one cast past an int); such
-#   offers are now refused at instantiate.
+#   lv2-refuse-unusable-host-options: a sample rate that is not positive or above 10 MHz (NaN and
+#   infinities among them) or a maximum block length of no samples or more than 2^20 was prepared
+#   for anyway (a huge one cast past an int); such offers are now refused at instantiate.
 #   lv2-restore-wins-and-is-reported: a parameter change the host queued before a restore reached
 #   the LV2 wrapper in the run after it and undid the restored value, and a parameter the restore
 #   left where the plug-in had it was not reported, though the host believed its queued value
 #   (hosts learn patch-property values only from the plug-in's patch:Set output). The first run
 #   after a restore now drops the patch:Set messages in its input, as queued before the restore,
 #   and reports every parameter.
+#   lv2-state-restore-can-fail: the LV2 wrapper reported every stored state as loaded (truncated,
+#   garbage, another plug-in's, empty) and decoded a value of any length, allocating whatever size
+#   its text claimed (a claim of -1 threw bad_alloc into the host). For a CheckedStateRestore
+#   processor a value longer than its largest state, with a claim past it, or one it refuses now
+#   changes nothing and returns LV2_STATE_ERR_UNKNOWN; so does a program preset naming a program it
+#   lacks.
 #   lv2-unconnected-ports: the LV2 wrapper copied from and wrote to ports the host left unconnected
 #   (null), which crashed in run(). Unconnected inputs read as silence, unconnected outputs and
 #   atom output are not written, and wholly unconnected trailing buses after the main input reach
@@ -29,11 +35,27 @@
 #   value only when it changes, a host that asked before anything changed showed its own defaults.
 #   A patch:Get for the plug-in is now answered in the same run with patch:Set of the parameter it
 #   names, or of every parameter when it names none.
+#   lv2-values-outside-the-range-ignored: a patch:Set value of +/-inf or far outside the property's
+#   advertised range was clamped to the range's end, moving the parameter there; it is now ignored
+#   (the parameter keeps its value), and one within a rounding error of the range is still taken.
 #   parameters-keep-their-last-finite-value: a float or bool parameter stored NaN (and a host's
 #   infinity) as it came, so the audio went NaN for good and the state saved value="nan"; such a
 #   value is now ignored and no listener is told of it, for every format at once.
 #   vst3-blocks-longer-than-announced: the VST3 wrapper's scratch buffers hold the announced
 #   block size only; a host sending a longer block overran them. Such blocks now run in slices.
+#   vst3-refuse-unusable-host-input: the VST3 wrapper's controller stored a NaN or infinite
+#   parameter value (getParamNormalized handed it back) and read "nan" or "inf" as a value;
+#   setupProcessing prepared any sample rate and block size (a huge one threw out of the plug-in);
+#   process() crashed on a missing bus list and ran a block whose active bus lacked its channels
+#   on silence. Such values are now ignored, such texts refused, a rate that is not finite, not
+#   above 0 or above 10 MHz and a block size outside 1..2^20 refused with nothing prepared, and
+#   such blocks refused unprocessed with the outputs the host gave left silent.
+#   vst3-state-loads-or-is-refused: the VST3 wrapper's setState said every state loaded, read a
+#   host's stream whole (an endless one until memory ran out), allocated any size a stream
+#   reported, and trusted the length in its private-data tail (out-of-bounds reads). For a
+#   CheckedStateRestore processor it now reads at most its largest state (one block more from a
+#   stream of unknown size), returns kResultFalse for a state refused or too long with nothing
+#   changed, and checks the tail's length; a stream read in several parts is kept whole.
 #   xembed-async-resize-after-delete: the hosting side's XEmbedComponent posts a resize to itself
 #   when the embedded window is configured; a window closed before that message arrived was used
 #   after its deletion (the stress host crashed). The message now checks its owner still exists.

@@ -57,12 +57,17 @@ const OfferCase offerCases[]{
     {"SampleRateNaN", offering ([] (HostOffer& o) { o.sampleRate = std::nan (""); }), false},
     {"SampleRateInfinite", offering ([] (HostOffer& o) { o.sampleRate = std::numeric_limits<double>::infinity(); }),
      false},
+    {"SampleRateMinusInfinite",
+     offering ([] (HostOffer& o) { o.sampleRate = -std::numeric_limits<double>::infinity(); }), false},
+    {"SampleRateJustOverTenMegahertz", offering ([] (HostOffer& o) { o.sampleRate = 10.0e6 + 1.0; }), false},
+    {"SampleRateHuge", offering ([] (HostOffer& o) { o.sampleRate = 1.0e300; }), false},
     // Unusual but sound offers are taken.
     {"MaxBlockLengthOne", offering ([] (HostOffer& o) { o.maxBlockLength = 1; }), true},
     {"MaxBlockLengthTheLargest", offering ([] (HostOffer& o) { o.maxBlockLength = 1 << 20; }), true},
     {"MaxBlockLengthAFloat", withMaxBlockLengthAtom (LV2_ATOM__Float, 4096.0f), true},
     {"MaxBlockLengthALong", withMaxBlockLengthAtom (LV2_ATOM__Long, int64_t{8192}), true},
     {"SampleRateOdd", offering ([] (HostOffer& o) { o.sampleRate = 11025.0; }), true},
+    {"SampleRateTenMegahertz", offering ([] (HostOffer& o) { o.sampleRate = 10.0e6; }), true},
 };
 
 void PrintTo (const OfferCase& testCase, std::ostream* stream) { *stream << testCase.name; }

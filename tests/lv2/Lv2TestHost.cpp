@@ -326,4 +326,67 @@ void Lv2Instance::restoreState (const std::string& savedState)
     lilv_state_restore (state, instance, nullptr, nullptr, 0, features.data());
     lilv_state_free (state);
 }
+
+namespace
+{
+struct StateValues
+{
+    UridMap& urids;
+    std::vector<StoredValue> values;
+};
+
+const LV2_State_Interface& getStateInterface (LilvInstance* instance)
+{
+    const auto* state =
+        static_cast<const LV2_State_Interface*> (lilv_instance_get_extension_data (instance, LV2_STATE__interface));
+    if (state == nullptr || state->save == nullptr || state->restore == nullptr)
+        throw std::runtime_error ("the plug-in has no state interface");
+    return *state;
+}
+} // namespace
+
+std::vector<StoredValue> Lv2Instance::storeValues()
+{
+    const auto store = [] (LV2_State_Handle handle, uint32_t key, const void* value, size_t size, uint32_t type,
+                           uint32_t flags) -> LV2_State_Status
+    {
+        auto& state = *static_cast<StateValues*> (handle);
+        const auto* bytes = static_cast<const uint8_t*> (value);
+        state.values.push_back ({state.urids.unmap (key), state.urids.unmap (type), {bytes, bytes + size}, flags});
+        return LV2_STATE_SUCCESS;
+    };
+
+    StateValues state{bundle.getUrids(), {}};
+    const auto status = getStateInterface (instance).save (lilv_instance_get_handle (instance), store, &state,
+                                                           LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE, features.data());
+    if (status != LV2_STATE_SUCCESS)
+        throw std::runtime_error ("the plug-in did not save its state");
+    return state.values;
+}
+
+LV2_State_Status Lv2Instance::restoreValues (const std::vector<StoredValue>& values)
+{
+    const auto retrieve = [] (LV2_State_Handle handle, uint32_t key, size_t* size, uint32_t* type,
+                              uint32_t* flags) -> const void*
+    {
+        auto& state = *static_cast<StateValues*> (handle);
+        for (const auto& value : state.values)
+        {
+            if (state.urids.map (value.key.c_str()) != key)
+                continue;
+
+            *size = value.body.size();
+            *type = state.urids.map (value.type.c_str());
+            *flags = value.flags;
+            static const uint8_t noBytes = 0; // a value of no bytes is there all the same
+            return value.body.empty() ? &noBytes : value.body.data();
+        }
+
+        return nullptr;
+    };
+
+    StateValues state{bundle.getUrids(), values};
+    return getStateInterface (instance).restore (lilv_instance_get_handle (instance), retrieve, &state,
+                                                 LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE, features.data());
+}
 } // namespace gouge::lv2test

@@ -7,6 +7,7 @@
 #include <lv2/atom/atom.h>
 #include <lv2/atom/forge.h>
 #include <lv2/options/options.h>
+#include <lv2/state/state.h>
 #include <lv2/urid/urid.h>
 
 #include <cstdint>
@@ -91,6 +92,15 @@ struct HostOffer
     std::vector<uint8_t> maxBlockLengthBody;
 };
 
+/** One value of the plug-in's state as its state interface hands it to a host, or a host hands it back. */
+struct StoredValue
+{
+    std::string key;  // the property's URI
+    std::string type; // the value's type URI (atom:String, ...)
+    std::vector<uint8_t> body;
+    uint32_t flags = 0;
+};
+
 /** One instance of the plug-in with its features, its atom buffers and its ports. */
 class Lv2Instance
 {
@@ -128,6 +138,14 @@ public:
     /** The plug-in's state as a host saves it into a session, and its restore into this instance. */
     std::string saveState();
     void restoreState (const std::string& savedState);
+
+    /** The state's values as the plug-in's state interface stores them, with no session around them. */
+    std::vector<StoredValue> storeValues();
+
+    /** Hands these values to the plug-in's state interface as a host's retrieve function does (a
+        key it was not given is missing) and returns the status the plug-in answers: what lilv
+        does not tell its caller. */
+    LV2_State_Status restoreValues (const std::vector<StoredValue>& values);
 
 private:
     void writeControlInput();

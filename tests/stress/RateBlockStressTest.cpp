@@ -23,8 +23,10 @@ protected:
 
 TEST_F (StressRates, EveryRateWithEveryBlockSize)
 {
-    const double rates[] = {0.0,     8000.0,  11025.0, 16000.0,  22050.0,  32000.0,  44100.0,
-                            48000.0, 88200.0, 96000.0, 176400.0, 192000.0, 352800.0, 384000.0};
+    // A rate of 0 is refused at setup now (MisbehavingVst3HostSetups); the engine's own fallback for
+    // it is the engine tests' (BandEngine.LowRatesFallBackTo44100).
+    const double rates[] = {8000.0,  11025.0, 16000.0,  22050.0,  32000.0,  44100.0, 48000.0,
+                            88200.0, 96000.0, 176400.0, 192000.0, 352800.0, 384000.0};
     const int blockSizes[] = {1, 2, 3, 16, 31, 32, 33, 64, 100, 128, 256, 441, 512, 1000, 1024, 2048, 4096, 8192};
     const int samplesPerPair = 4096 * soakFactor();
     int pairs = 0;
@@ -87,9 +89,8 @@ TEST_F (StressRates, BlocksLargerThanAnnouncedGiveTheSameOutput)
 {
     int index = 0;
     const int oversized[] = {257, 1024, 8192, 300, 4096, 1};
+    // An announced block of 0 is refused at setup now (MisbehavingVst3HostSetups).
     expectSameOutputAsFixedBlocks (plugin, "blocks larger than the announced 256", 48000.0, 256,
-                                   [&] { return oversized[index++ % 6]; });
-    expectSameOutputAsFixedBlocks (plugin, "blocks larger than an announced block of 0", 48000.0, 0,
                                    [&] { return oversized[index++ % 6]; });
 }
 

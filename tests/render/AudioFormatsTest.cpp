@@ -12,6 +12,7 @@
 #include <sndfile.h>
 
 #include <filesystem>
+#include <fstream>
 
 namespace gouge::render
 {
@@ -47,6 +48,34 @@ float largestDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuf
 }
 
 fs::path folderFor (const char* name) { return test::asPath (test::freshOutputFolder (name)); }
+std::string readBytes (const fs::path& file)
+{
+    std::ifstream stream (file, std::ios::binary);
+    return {std::istreambuf_iterator<char> (stream), {}};
+}
+
+void writeBytes (const fs::path& file, const std::string& bytes)
+{
+    std::ofstream (file, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+/** a followed by b. */
+juce::AudioBuffer<float> joined (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+{
+    juce::AudioBuffer<float> result (a.getNumChannels(), a.getNumSamples() + b.getNumSamples());
+    for (int channel = 0; channel < a.getNumChannels(); ++channel)
+    {
+        result.copyFrom (channel, 0, a, channel, 0, a.getNumSamples());
+        result.copyFrom (channel, a.getNumSamples(), b, channel, 0, b.getNumSamples());
+    }
+    return result;
+}
+
+std::vector<std::string> renderWords (const fs::path& main, const fs::path& sidechain, const fs::path& out)
+{
+    return {"--main", pathBytes (main), "--sidechain", pathBytes (sidechain),
+            "--out",  pathBytes (out),  "--float",     "--quiet"};
+}
 } // namespace
 
 TEST (RenderAudioFormats, ReadsEveryListedEncodingAsItsDecoderGivesIt)
@@ -204,6 +233,117 @@ TEST (RenderAudioFormats, FormatsItCannotWriteAreRefusedBeforeAnythingIsRead)
         EXPECT_TRUE (test::entriesIn (folder).empty()) << out;
     }
 }
+TEST (RenderAudioFormats, ChainedOggIsReadThroughEveryStream)
+{
+    // Two Ogg files joined with cat: a player reads both streams, and so must the render, as main
+    // file or as sidechain.
+    struct Case
+    {
+        const char* name;
+        int format;
+        bool asSidechain;
+    };
+    const Case cases[] = {
+        {"vorbis-main", SF_FORMAT_OGG | SF_FORMAT_VORBIS, false},
+        {"vorbis-sidechain", SF_FORMAT_OGG | SF_FORMAT_VORBIS, true},
+        {"opus-main", SF_FORMAT_OGG | SF_FORMAT_OPUS, false},
+    };
+
+    const auto folder = folderFor ("chained-ogg");
+    for (const auto& [name, format, asSidechain] : cases)
+    {
+        const std::string prefix = name;
+        const auto first = folder / (prefix + "-first.ogg");
+        const auto second = folder / (prefix + "-second.ogg");
+        ASSERT_TRUE (test::writeSoundFile (first, test::makeBass (2, length, rate), rate, format)) << name;
+        ASSERT_TRUE (test::writeSoundFile (second, test::makeKicks (2, 2 * length, rate), rate, format)) << name;
+        const auto chain = folder / (prefix + "-chain.ogg");
+        writeBytes (chain, readBytes (first) + readBytes (second));
+
+        // Each stream as its decoder gives it alone, one after the other.
+        const auto decoded = joined (test::readSoundFile (first), test::readSoundFile (second));
+        ASSERT_GE (decoded.getNumSamples(), 3 * length - 2000) << name;
+
+        const auto other = folder / (prefix + "-other.wav");
+        const auto otherSignal = asSidechain ? test::makeBass (2, decoded.getNumSamples(), rate)
+                                             : test::makeKicks (1, decoded.getNumSamples(), rate);
+        ASSERT_TRUE (test::writeSoundFile (other, otherSignal, rate, SF_FORMAT_WAV | SF_FORMAT_FLOAT)) << name;
+
+        const auto out = folder / (prefix + "-out.wav");
+        const auto run =
+            test::runRendererWords (asSidechain ? renderWords (other, chain, out) : renderWords (chain, other, out));
+        ASSERT_EQ (run.exitCode, 0) << name << ": " << run.output;
+        EXPECT_TRUE (run.output.isEmpty()) << name << ": " << run.output;
+
+        const auto rendered = test::readSoundFile (out);
+        EXPECT_EQ (rendered.getNumSamples(), decoded.getNumSamples()) << name;
+        if (rendered.getNumSamples() != decoded.getNumSamples())
+            continue;
+        const auto expected =
+            asSidechain ? expectedRender (otherSignal, decoded) : expectedRender (decoded, otherSignal);
+        EXPECT_EQ (largestDifference (rendered, expected, 2), 0.0f) << name;
+    }
+
+    // Streams of other rates cannot be read as one: refused, never cut.
+    ASSERT_TRUE (test::writeSoundFile (folder / "at-44100.ogg", test::makeBass (2, length, 44100.0), 44100.0,
+                                       SF_FORMAT_OGG | SF_FORMAT_VORBIS));
+    writeBytes (folder / "mixed-chain.ogg",
+                readBytes (folder / "vorbis-main-first.ogg") + readBytes (folder / "at-44100.ogg"));
+    const auto run = test::runRendererWords (
+        renderWords (folder / "mixed-chain.ogg", folder / "vorbis-main-other.wav", folder / "mixed-out.wav"));
+    EXPECT_EQ (run.exitCode, exitFailure) << run.output;
+    EXPECT_TRUE (run.output.contains ("is Ogg streams joined end to end whose rates or channels differ (stream 2: "
+                                      "44100 Hz, 2 channels; the first: 48000 Hz, 2 channels)"))
+        << run.output;
+    EXPECT_FALSE (fs::exists (folder / "mixed-out.wav"));
+}
+
+TEST (RenderAudioFormats, Mp3BehindPaddingOrAWrongTagSizeIsReadAsLibsndfileReadsIt)
+{
+    // libsndfile knows such a file by its name only (".mp3"), and then gives it to libmpg123.
+    const auto folder = folderFor ("mp3-by-name");
+    const auto main = test::makeBass (2, length, rate);
+    ASSERT_TRUE (test::writeSoundFile (folder / "take.mp3", main, rate, SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III));
+    ASSERT_TRUE (test::writeSoundFile (folder / "kick.wav", test::makeKicks (1, length, rate), rate,
+                                       SF_FORMAT_WAV | SF_FORMAT_FLOAT));
+    const auto mp3 = readBytes (folder / "take.mp3");
+    const auto decoded = test::readSoundFile (folder / "take.mp3");
+    ASSERT_GT (decoded.getNumSamples(), 0);
+
+    // An ID3v2 tag of one 16-byte frame whose size says 4 bytes: the tag seems to end inside the frame.
+    const std::string frame = std::string ("TIT2\0\0\0\x06\0\0", 10) + "title.";
+    const std::string shortTag = std::string ("ID3\x03\0\0\0\0\0\x04", 10) + frame;
+
+    const std::pair<const char*, std::string> cases[] = {
+        {"zero-padded.mp3", std::string (1000, '\0') + mp3},
+        {"wrong-tag-size.mp3", shortTag + mp3},
+        {"ZERO-PADDED.MP3", std::string (1000, '\0') + mp3},
+    };
+    for (const auto& [name, bytes] : cases)
+    {
+        writeBytes (folder / name, bytes);
+        const auto out = folder / (std::string ("out-") + name + ".wav");
+        const auto run = test::runRendererWords (renderWords (folder / name, folder / "kick.wav", out));
+        EXPECT_EQ (run.exitCode, 0) << name << ": " << run.output; // libmpg123 may say what it skipped
+        if (run.exitCode != 0)
+            continue;
+
+        const auto rendered = test::readSoundFile (out);
+        ASSERT_EQ (rendered.getNumSamples(), decoded.getNumSamples()) << name;
+        juce::AudioBuffer<float> kick (1, decoded.getNumSamples());
+        kick.clear();
+        kick.copyFrom (0, 0, test::makeKicks (1, length, rate), 0, 0, juce::jmin (length, decoded.getNumSamples()));
+        EXPECT_EQ (largestDifference (rendered, expectedRender (decoded, kick), 2), 0.0f) << name;
+    }
+
+    // The same bytes under another name are no MP3 to libsndfile.
+    writeBytes (folder / "zero-padded.wav", std::string (1000, '\0') + mp3);
+    const auto run = test::runRendererWords (
+        renderWords (folder / "zero-padded.wav", folder / "kick.wav", folder / "out-wav-named.wav"));
+    EXPECT_EQ (run.exitCode, exitFailure) << run.output;
+    EXPECT_TRUE (run.output.contains ("is not an audio file that can be read")) << run.output;
+}
+
 } // namespace gouge::render
 
 namespace gouge::render

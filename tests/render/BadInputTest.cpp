@@ -92,10 +92,14 @@ TEST_F (BadInput, OutOfRangeValuesNameTheAllowedRange)
 {
     const auto withMore = [this] (const juce::StringArray& more)
     { return render ("main.wav", "kick.wav", "out-folder/out.wav", more); };
-    expectRefused (withMore ({"--amount", "150"}), "--amount 150 is outside the allowed range 0..100 %", exitUsage);
-    expectRefused (withMore ({"--release", "2"}), "--release 2 is outside the allowed range 5..1000 ms", exitUsage);
+    expectRefused (withMore ({"--amount", "150"}), "--amount: Value 150 not in range 0.000000 to 100.000000",
+                   exitUsage);
+    expectRefused (withMore ({"--release", "2"}), "--release: Value 2 not in range 5.000000 to 1000.000000", exitUsage);
     expectRefused (withMore ({"--snapshot", path ("out-folder/ed.png"), "--at", "9"}),
                    "--at 9 is outside the main file's length 0..0.1 s", exitUsage);
+    // Just beyond the end: shown with the decimals that set it apart, never rounded into the range.
+    expectRefused (withMore ({"--snapshot", path ("out-folder/ed.png"), "--at", "0.1000001"}),
+                   "--at 0.1000001 is outside the main file's length 0..0.1 s", exitUsage);
     expectRefused (withMore ({"--pre-roll", "2880001"}),
                    "--pre-roll 2880001 is more than a minute at the main file's rate (at most 2880000 samples at "
                    "48000 Hz)",

@@ -1,5 +1,6 @@
 // The audio rendered is the audio the file holds: headers that lie or were never finished, files
 // that change under the render, and names that are no regular file.
+#include "base/NumberText.h"
 #include "cli/RenderOptions.h"
 #include "support/RenderTestSupport.h"
 
@@ -11,6 +12,7 @@
 
 #if JUCE_LINUX
 #include <csignal>
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -59,59 +61,114 @@ TEST (RenderInputTruth, HeadersThatLieOrWereNeverFinished)
     const auto folder = folderFor ("lying-headers");
     ASSERT_TRUE (test::writeSoundFile (folder / "kick.wav", test::makeKicks (1, length, rate), rate,
                                        SF_FORMAT_WAV | SF_FORMAT_PCM_16));
-    for (const auto& [name, format] : {std::pair{"whole.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16},
-                                       std::pair{"whole.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16},
-                                       std::pair{"whole.aiff", SF_FORMAT_AIFF | SF_FORMAT_PCM_16}})
-        ASSERT_TRUE (test::writeSoundFile (folder / name, test::makeBass (1, length, rate), rate, format));
+    for (const auto& [name, format, seconds] : {std::tuple{"whole.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1},
+                                                {"whole.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 1},
+                                                {"whole.aiff", SF_FORMAT_AIFF | SF_FORMAT_PCM_16, 1},
+                                                {"whole.caf", SF_FORMAT_CAF | SF_FORMAT_PCM_16, 1},
+                                                {"whole.rf64", SF_FORMAT_RF64 | SF_FORMAT_PCM_16, 1},
+                                                {"gsm.aifc", SF_FORMAT_AIFF | SF_FORMAT_GSM610, 1},
+                                                {"long.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 10}})
+        ASSERT_TRUE (test::writeSoundFile (folder / name, test::makeBass (1, seconds * length, rate), rate, format));
 
     const auto wav = readBytes (folder / "whole.wav"); // 44-byte header: RIFF size at 4, data size at 40
     ASSERT_EQ (wav.substr (36, 4), "data");
     const auto flac = readBytes (folder / "whole.flac");
     const auto aiff = readBytes (folder / "whole.aiff");
+    const auto caf = readBytes (folder / "whole.caf"); // 'data', a 64-bit big-endian size, a 4-byte edit count
+    const auto cafData = caf.find ("data");
+    ASSERT_NE (cafData, std::string::npos);
+    const auto rf64 = readBytes (folder / "whole.rf64"); // 'ds64' at 12: RIFF size at 20, data size at 28
+    ASSERT_EQ (rf64.substr (12, 4), "ds64");
+    const auto ogg = readBytes (folder / "long.ogg");
+
+    const auto withCafSize = [&caf, cafData] (std::int64_t size)
+    {
+        auto bytes = caf;
+        for (int i = 0; i < 8; ++i)
+            bytes[cafData + 4 + (size_t)i] = (char)(((std::uint64_t)size >> (56 - 8 * i)) & 0xff);
+        return bytes;
+    };
+    const auto withRf64Size = [&rf64] (size_t offset, std::uint64_t value)
+    {
+        auto bytes = rf64;
+        for (int i = 0; i < 8; ++i)
+            bytes[offset + (size_t)i] = (char)((value >> (8 * i)) & 0xff);
+        return bytes;
+    };
 
     struct Case
     {
         const char* name;
         std::string bytes;
-        int expectedLength;  // what is rendered
-        const char* warning; // on standard error, or nullptr for none
+        int expectedLength; // what is rendered; -1: some of the file, less than its whole length
+        std::int64_t claim; // the samples the warning says the header claims; -1: no warning; 0: some,
+                            // more than it holds and at most what the whole file held
+        int wholeLength = length;
     };
     const Case cases[] = {
-        {"streamed-ffffffff.wav", withSize (withSize (wav, 4, 0xffffffff), 40, 0xffffffff), length, nullptr},
-        {"streamed-zero.wav", withSize (withSize (wav, 4, 0), 40, 0), length, nullptr},
-        {"third.wav", wav.substr (0, 44 + 2 * length / 3), length / 3,
-         "holds 0.333 s (16000 samples), less than the 1 s (48000 samples) its header claims"},
-        {"claims-fffffff0.wav", withSize (withSize (wav, 4, 0xfffffff0), 40, 0xfffffff0), length,
-         "holds 1 s (48000 samples), less than the"},
-        {"third.aiff", aiff.substr (0, aiff.size() / 3), -1, "less than the 1 s (48000 samples) its header claims"},
-        {"third.flac", flac.substr (0, flac.size() / 3), -1, "less than the 1 s (48000 samples) its header claims"},
+        {"streamed-ffffffff.wav", withSize (withSize (wav, 4, 0xffffffff), 40, 0xffffffff), length, -1},
+        {"streamed-zero.wav", withSize (withSize (wav, 4, 0), 40, 0), length, -1},
+        {"third.wav", wav.substr (0, 44 + 2 * length / 3), length / 3, length},
+        {"claims-fffffff0.wav", withSize (withSize (wav, 4, 0xfffffff0), 40, 0xfffffff0), length, 0xfffffff0 / 2},
+        {"third.aiff", aiff.substr (0, aiff.size() / 3), -1, length},
+        {"third.flac", flac.substr (0, flac.size() / 3), -1, length},
+        // A CAF whose size was never written (-1, a recording in progress) or that was cut short reads
+        // as the WAV files above do.
+        {"streamed.caf", withCafSize (-1), length, -1},
+        {"third.caf", caf.substr (0, cafData + 16 + 2 * length / 3), length / 3, length},
+        // Only the data size is a claim of length: a wrong RIFF size is none, a data size in 'ds64'
+        // larger than the file holds is.
+        {"riff-size-wrong.rf64", withRf64Size (20, 1000000000), length, -1},
+        {"ds64-claims-twice.rf64", withRf64Size (28, 4 * (std::uint64_t)length), length, 2 * length},
+        // Block-coded samples whose header tells the truth: no warning, whatever the last block holds.
+        {"gsm.aifc", readBytes (folder / "gsm.aifc"), length, -1},
+        // An Ogg stream cut inside a page: it claims the samples of that page, no more.
+        {"third.ogg", ogg.substr (0, ogg.size() / 3), -1, 0, 10 * length},
     };
 
-    for (const auto& [name, bytes, expectedLength, warning] : cases)
+    for (const auto& [name, bytes, expectedLength, claim, wholeLength] : cases)
     {
         writeBytes (folder / name, bytes);
         const auto out = folder / (std::string ("out-") + name + ".wav");
         const auto run = test::runRendererWords (renderArguments (folder / name, folder / "kick.wav", out));
-        ASSERT_EQ (run.exitCode, 0) << name << ": " << run.output;
+        EXPECT_EQ (run.exitCode, 0) << name << ": " << run.output;
+        if (run.exitCode != 0)
+            continue;
 
         const auto rendered = test::readSoundFile (out);
+        const auto held = rendered.getNumSamples();
         if (expectedLength > 0)
-            EXPECT_EQ (rendered.getNumSamples(), expectedLength) << name;
+            EXPECT_EQ (held, expectedLength) << name;
         else
-            EXPECT_TRUE (rendered.getNumSamples() > 0 && rendered.getNumSamples() < length)
-                << name << ": " << rendered.getNumSamples();
+            EXPECT_TRUE (held > 0 && held < wholeLength) << name << ": " << held;
 
-        if (warning == nullptr)
+        if (claim < 0)
         {
             EXPECT_TRUE (run.output.isEmpty()) << name << ": " << run.output;
             continue;
         }
         EXPECT_TRUE (run.output.startsWith ("gouge-render: warning: main file '")) << name << ": " << run.output;
         EXPECT_TRUE (run.output.contains (name)) << run.output;
-        EXPECT_TRUE (run.output.contains (warning)) << name << ": " << run.output;
         EXPECT_EQ (run.output.trimEnd().indexOfChar ('\n'), -1) << "one line: " << run.output;
+
+        // Both figures: what is rendered, and what the header claims.
+        const auto said = run.output.fromFirstOccurrenceOf ("' holds ", false, false);
+        const auto heldSaid =
+            said.fromFirstOccurrenceOf ("(", false, false).upToFirstOccurrenceOf (" samples)", false, false);
+        const auto claimSaid =
+            said.fromFirstOccurrenceOf (", less than the ", false, false)
+                .fromFirstOccurrenceOf ("(", false, false)
+                .upToFirstOccurrenceOf (" samples) its header claims; rendering what it holds", false, false);
+        EXPECT_EQ (heldSaid.getLargeIntValue(), held) << name << ": " << run.output;
+        if (claim > 0)
+            EXPECT_EQ (claimSaid.getLargeIntValue(), claim) << name << ": " << run.output;
+        else
+            EXPECT_TRUE (claimSaid.getLargeIntValue() > held && claimSaid.getLargeIntValue() <= wholeLength)
+                << name << ": " << run.output;
+        EXPECT_TRUE (said.startsWith (formatNumber (held / rate) + " s (")) << name << ": " << run.output;
+
         // The samples it holds are rendered: no silence stands in for the missing part.
-        EXPECT_GT (rendered.getMagnitude (0, rendered.getNumSamples() - 100, 100), 0.01f) << name;
+        EXPECT_GT (rendered.getMagnitude (0, held - 100, 100), 0.01f) << name;
     }
 }
 
@@ -126,23 +183,47 @@ TEST (RenderInputTruth, AFileThatShrinksDuringTheRenderIsAnError)
                                        SF_FORMAT_WAV | SF_FORMAT_PCM_16));
     const auto before = test::entriesIn (folder);
 
-    for (const char* change : {"shrinks", "is rewritten"})
+    for (const std::string change : {"shrinks", "is rewritten", "is rewritten, its time put back",
+                                     "is replaced under its name, its time put back"})
     {
         SCOPED_TRACE (change);
+        struct stat original
+        {
+        };
+        ASSERT_EQ (stat ((folder / "main.wav").c_str(), &original), 0);
+        const timespec originalTimes[2]{original.st_atim, original.st_mtim};
         const auto renderer = test::startRendererCapturing ({"--main", (folder / "main.wav").native(), "--sidechain",
                                                              (folder / "kick.wav").native(), "--out",
                                                              (folder / "out.wav").native(), "--quiet"});
         ASSERT_GT (renderer.pid, 0);
         ASSERT_TRUE (test::waitUntilWritingInto (renderer.pid, folder)) << "gouge-render ended before it rendered";
 
-        if (std::string (change) == "shrinks")
+        if (change == "shrinks")
             fs::resize_file (folder / "main.wav", fs::file_size (folder / "main.wav") / 2);
+        else if (change.starts_with ("is rewritten"))
+        {
+            // Same size, other samples: only its times tell, and with the modification time put back
+            // (touch -d) only the change time.
+            {
+                std::fstream stream (folder / "main.wav", std::ios::binary | std::ios::in | std::ios::out);
+                stream.seekp (1000);
+                stream.write ("\x7f\x7f", 2);
+            }
+            if (change.ends_with ("put back"))
+                ASSERT_EQ (utimensat (AT_FDCWD, (folder / "main.wav").c_str(), originalTimes, 0), 0);
+        }
         else
         {
-            // Same size, other samples: only its time tells.
-            std::fstream stream (folder / "main.wav", std::ios::binary | std::ios::in | std::ios::out);
-            stream.seekp (1000);
-            stream.write ("\x7f\x7f", 2);
+            // Another file of the same size and times moved over the name: the renderer's own
+            // descriptor still reads the old one, unchanged.
+            fs::copy_file (folder / "main.wav", folder / "main.new");
+            {
+                std::fstream stream (folder / "main.new", std::ios::binary | std::ios::in | std::ios::out);
+                stream.seekp (1000);
+                stream.write ("\x7f\x7f", 2);
+            }
+            ASSERT_EQ (utimensat (AT_FDCWD, (folder / "main.new").c_str(), originalTimes, 0), 0);
+            fs::rename (folder / "main.new", folder / "main.wav");
         }
 
         const auto result = test::finishRenderer (renderer);
@@ -151,6 +232,7 @@ TEST (RenderInputTruth, AFileThatShrinksDuringTheRenderIsAnError)
         EXPECT_TRUE (result.output.contains ("changed during the render; nothing was written")) << result.output;
         EXPECT_EQ (test::entriesIn (folder), before);
 
+        fs::remove (folder / "out.wav"); // left by a render that missed the change
         ASSERT_TRUE (test::writeSoundFile (folder / "main.wav", silence, 8000.0, SF_FORMAT_WAV | SF_FORMAT_PCM_16));
     }
     fs::remove_all (folder); // the long input is not worth keeping

@@ -128,6 +128,75 @@ TEST (RenderOutputSafety, ReplacingAFileKeepsItsPermissionsAndItsLinks)
     EXPECT_TRUE (S_ISLNK (modeOf (folder / "link.wav")));
 }
 
+TEST (RenderOutputSafety, ForceNeverFollowsALinkAnotherUserLeftInASharedFolder)
+{
+    // In a folder like /tmp (sticky, everyone may write), another user links the output's name to a
+    // file of the user's: --force must not write through that link, as the kernel's protected_symlinks
+    // rule would not open it. A link of the user's own or of the folder's owner is followed.
+    if (geteuid() != 0)
+        GTEST_SKIP() << "making a link another user's takes root (lchown)";
+    const Inputs inputs ("planted-links");
+    const auto shared = inputs.folder / "shared";
+    fs::create_directory (shared);
+    constexpr uid_t folderOwner = 23456, otherUser = 12345;
+    ASSERT_EQ (chown (shared.c_str(), folderOwner, folderOwner), 0);
+    ASSERT_EQ (chmod (shared.c_str(), 01777), 0);
+    const auto ownFolder = inputs.folder / "own";
+    fs::create_directory (ownFolder);
+
+    struct Case
+    {
+        const char* what;
+        uid_t linkOwner;
+        bool followed;
+        bool throughALinkOfTheUsers; // --out names a link of the user's own that leads to the one in shared
+    };
+    const Case cases[] = {
+        {"another user's link", otherUser, false, false},
+        {"another user's link, reached through the user's own", otherUser, false, true},
+        {"the user's own link", geteuid(), true, false},
+        {"the folder owner's link", folderOwner, true, false},
+    };
+
+    for (const auto& [what, linkOwner, followed, throughALinkOfTheUsers] : cases)
+    {
+        SCOPED_TRACE (what);
+        const auto victim = inputs.folder / "victim.txt"; // a file of the user's, elsewhere
+        std::ofstream (victim, std::ios::trunc) << "the user's own file";
+        const auto planted = shared / "out.wav";
+        fs::remove (planted);
+        fs::create_symlink (victim, planted);
+        ASSERT_EQ (lchown (planted.c_str(), linkOwner, linkOwner), 0);
+        const auto out = throughALinkOfTheUsers ? ownFolder / "out.wav" : planted;
+        if (throughALinkOfTheUsers)
+        {
+            fs::remove (out);
+            fs::create_symlink (planted, out);
+        }
+        const auto sharedBefore = test::entriesIn (shared);
+        const auto before = test::entriesIn (inputs.folder);
+
+        const auto run = test::runRendererWords (inputs.render (out, {"--force"}));
+        EXPECT_TRUE (S_ISLNK (modeOf (planted)));
+        EXPECT_EQ (test::entriesIn (shared), sharedBefore);
+        EXPECT_EQ (test::entriesIn (inputs.folder), before);
+        if (followed)
+        {
+            EXPECT_EQ (run.exitCode, 0) << run.output;
+            EXPECT_EQ (test::readSoundFile (victim).getNumSamples(), 24000);
+            continue;
+        }
+
+        EXPECT_EQ (run.exitCode, exitFailure) << run.output;
+        EXPECT_TRUE (run.output.contains ("--out: '" + planted.string() +
+                                          "' is a link that another user (uid 12345) "
+                                          "left in a shared folder"))
+            << run.output;
+        EXPECT_TRUE (run.output.contains ("protected_symlinks")) << run.output;
+        EXPECT_EQ (juce::File (victim.native()).loadFileAsString(), "the user's own file");
+    }
+}
+
 TEST (RenderOutputSafety, EveryOutputIsWholeOrAbsentOnAFullDisk)
 {
     const Inputs inputs ("full-disk", 48000);

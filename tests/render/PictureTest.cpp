@@ -1,3 +1,4 @@
+#include "cli/RenderOptions.h"
 #include "display/GougeSpectrumDisplay.h"
 #include "engine/VornikGougeProcessor.h"
 #include "report/CutMapPainter.h"
@@ -5,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace gouge::render
 {
@@ -211,4 +214,72 @@ TEST (Pictures, ExecutableWritesCutMapAndEditorAtTheChosenMoments)
     EXPECT_EQ (pixelsThatDiffer (atQuiet, stoppedThere, display), 0)
         << "--at " << quietMoment << " does not draw the state of the processor stopped there";
 }
+
+#if JUCE_LINUX
+TEST (RenderPictures, OutOfMemoryIsAMessageNeverACrash)
+{
+    // Under a limit on its address space (ulimit -v), a run that cannot draw a picture or render the
+    // audio says so and leaves nothing; JUCE's drawing does not check its allocations, so the renderer
+    // must check before it draws. At the lowest limit every picture is refused, at the highest every
+    // run succeeds; between them either may happen, never a crash.
+    constexpr double rate = 48000.0;
+    const auto folder = test::asPath (test::freshOutputFolder ("out-of-memory"));
+    test::writeWav (test::asFile (folder / "bass.wav"), test::makeBass (2, 96000, rate), rate);
+    test::writeWav (test::asFile (folder / "kick.wav"), test::makeKicks (1, 96000, rate), rate);
+    const auto inputs = test::entriesIn (folder);
+
+    const struct
+    {
+        const char* what;
+        std::vector<std::string> options;
+        bool picture; // refused at the lowest limit
+    } outputs[] = {
+        {"audio", {}, false},
+        {"cut map", {"--cut-map", (folder / "map.png").native()}, true},
+        {"snapshot", {"--snapshot", (folder / "editor.png").native()}, true},
+        {"both pictures",
+         {"--cut-map", (folder / "map.png").native(), "--snapshot", (folder / "editor.png").native()},
+         true},
+    };
+    constexpr long long megabyte = 1000 * 1000;
+    const long long limits[] = {40 * megabyte, 55 * megabyte, 70 * megabyte, 100 * megabyte, 400 * megabyte};
+
+    for (const auto& [what, options, picture] : outputs)
+        for (const auto limit : limits)
+        {
+            SCOPED_TRACE (std::string (what) + " under " + std::to_string (limit / megabyte) + " MB");
+            std::vector<std::string> words{
+                "--main", (folder / "bass.wav").native(), "--sidechain", (folder / "kick.wav").native(),
+                "--out",  (folder / "out.wav").native(),  "--quiet"};
+            words.insert (words.end(), options.begin(), options.end());
+            test::WordsRun limited;
+            limited.addressSpaceLimitBytes = limit;
+            const auto run = test::runRendererWords (words, limited);
+
+            ASSERT_NE (run.exitCode, -1) << "not an orderly end: " << run.output;
+            if (picture && limit == limits[0])
+                EXPECT_EQ (run.exitCode, exitFailure) << run.output;
+            if (limit == limits[std::size (limits) - 1])
+                EXPECT_EQ (run.exitCode, 0) << run.output;
+
+            if (run.exitCode == 0)
+            {
+                EXPECT_EQ (test::readSoundFile (folder / "out.wav").getNumSamples(), 96000);
+                for (const auto& image : {"map.png", "editor.png"})
+                    if (std::find (options.begin(), options.end(), (folder / image).native()) != options.end())
+                        EXPECT_TRUE (juce::ImageFileFormat::loadFrom (test::asFile (folder / image)).isValid())
+                            << image;
+            }
+            else
+            {
+                EXPECT_EQ (run.exitCode, exitFailure) << run.output;
+                EXPECT_TRUE (run.output.contains ("not enough memory")) << run.output;
+                EXPECT_EQ (test::entriesIn (folder), inputs) << run.output;
+            }
+            for (const auto& name : test::entriesIn (folder))
+                if (std::find (inputs.begin(), inputs.end(), name) == inputs.end())
+                    std::filesystem::remove (folder / name);
+        }
+}
+#endif
 } // namespace gouge::render

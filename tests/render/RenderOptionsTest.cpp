@@ -5,6 +5,10 @@
 #include "engine/ParameterTable.h"
 #include "engine/VornikGougeProcessor.h"
 
+#include "base/NumberText.h"
+#include "support/ChildRun.h"
+#include "support/RenderTestSupport.h"
+
 #include <gtest/gtest.h>
 
 namespace gouge::render
@@ -51,34 +55,39 @@ TEST (RenderCommandLine, ReadsFilesParametersAndPictures)
 TEST (RenderCommandLine, RefusesMalformedCommandLines)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"--main a.wav --sidechain b.wav --out c.wav --loud", "unknown option '--loud'"},
-        {"--main a.wav --sidechain b.wav --out", "--out needs a value"},
-        {"--main a.wav --sidechain b.wav --out c.wav --amount lots", "--amount needs a number, got 'lots'"},
-        {"--main a.wav --sidechain b.wav --out c.wav --amount 12abc", "--amount needs a number, got '12abc'"},
-        {"--main a.wav --sidechain b.wav --out c.wav --attack nan", "--attack needs a number, got 'nan'"},
-        {"--main a.wav --sidechain b.wav --out c.wav --at 2", "--at needs --snapshot"},
-        {"--main a.wav --sidechain b.wav --out c.wav --snapshot s.png --at -1", "--at needs a time in seconds"},
-        {"--sidechain b.wav --out c.wav", "--main is missing"},
-        {"--main a.wav --out c.wav", "--sidechain is missing"},
-        {"--main a.wav --sidechain b.wav", "--out is missing"},
-        {"--demo d --main a.wav", "--demo writes its own files"},
-        {"--main a.wav --sidechain b.wav --out c.wav --force=yes", "--force takes no value"},
-        // What the user typed is echoed, not the number it became.
+        {"--main a.wav --sidechain b.wav --out c.wav --loud", "The following argument was not expected: --loud"},
+        {"--main a.wav --sidechain b.wav --out", "--out: 1 required FILE missing"},
+        {"--main a.wav --sidechain b.wav --out c.wav --amount lots", "--amount: Value lots is not a plain decimal"},
+        {"--main a.wav --sidechain b.wav --out c.wav --amount 12abc", "--amount: Value 12abc is not a plain decimal"},
+        {"--main a.wav --sidechain b.wav --out c.wav --attack nan", "--attack: Value nan is not a plain decimal"},
+        {"--main a.wav --sidechain b.wav --out c.wav --at 2", "--at requires --snapshot"},
+        {"--main a.wav --sidechain b.wav --out c.wav --snapshot s.png --at -1", "--at: Value -1 is not 0 or more"},
+        {"--sidechain b.wav --out c.wav", "--main is required"},
+        {"--main a.wav --out c.wav", "--sidechain is required"},
+        {"--main a.wav --sidechain b.wav", "--out is required"},
+        {"--quiet", "--main is required"},
+        {"--demo d --main a.wav", "--demo excludes --main"},
+        {"--main a.wav --sidechain b.wav --out c.wav --force=yes", "force was given a disallowed flag override"},
+        {"--main a.wav --sidechain b.wav --out c.wav --bypass=0", "bypass was given a disallowed flag override"},
+        // The number as read is checked against the table's range, not a float rounded into it.
         {"--main a.wav --sidechain b.wav --out c.wav --amount 100.0001",
-         "--amount 100.0001 is outside the allowed range 0..100 %"},
-        {"--main a.wav --sidechain b.wav --out c.wav --release 4.99999999", "--release 4.99999999 is outside"},
-        {"--main a.wav --sidechain b.wav --out c.wav --amount 1e2", "--amount needs a number, got '1e2'"},
-        {"--main a.wav --sidechain b.wav --out c.wav --amount 0x10", "--amount needs a number, got '0x10'"},
-        {"--main a.wav --sidechain b.wav --out c.wav --amount +5", "--amount needs a number, got '+5'"},
-        {"--main a.wav --sidechain b.wav --out c.wav --mix inf", "--mix needs a number, got 'inf'"},
-        {"--main a.wav --sidechain b.wav --out c.wav --snapshot s.png --at 1e1", "--at needs a time in seconds"},
+         "--amount: Value 100.0001 not in range 0.000000 to 100.000000"},
+        {"--main a.wav --sidechain b.wav --out c.wav --release 4.99999999", "--release: Value 4.99999999 not in range"},
+        {"--main a.wav --sidechain b.wav --out c.wav --amount 1e2", "--amount: Value 1e2 is not a plain decimal"},
+        {"--main a.wav --sidechain b.wav --out c.wav --amount 0x10", "--amount: Value 0x10 is not a plain decimal"},
+        {"--main a.wav --sidechain b.wav --out c.wav --amount +5", "--amount: Value +5 is not a plain decimal"},
+        {"--main a.wav --sidechain b.wav --out c.wav --mix inf", "--mix: Value inf is not a plain decimal"},
+        {"--main a.wav --sidechain b.wav --out c.wav --snapshot s.png --at 1e1",
+         "--at: Value 1e1 is not a plain decimal"},
         // A forgotten value does not take the next option as a file name.
-        {"--main a.wav --sidechain b.wav --out --force", "--out needs a value, got the option-like '--force'"},
-        {"--main -x.wav --sidechain b.wav --out c.wav", "--main needs a value, got the option-like '-x.wav'"},
-        {"--main a.wav --sidechain b.wav --out c.wav stray.wav", "'stray.wav' belongs to no option"},
-        {"--main a.wav --sidechain b.wav --out=", "--out needs a value"},
-        {"--demo d --out c.wav", "--demo writes its own files"},
-        {"--demo d --stats s.csv", "--demo writes its own files"},
+        {"--main a.wav --sidechain b.wav --out --force", "--out: Value --force looks like an option, not a file name"},
+        {"--main -x.wav --sidechain b.wav --out c.wav", "--main: Value -x.wav looks like an option, not a file name"},
+        {"--main a.wav --sidechain b.wav --out c.wav stray.wav", "The following argument was not expected: stray.wav"},
+        {"--main a.wav --sidechain b.wav --out=", "--out: 1 required FILE missing"},
+        {"--main a.wav --sidechain b.wav --out \"\"", "--out: an empty name names no file"},
+        {"--demo d --out c.wav", "--demo excludes --out"},
+        {"--demo d --stats s.csv", "--demo excludes --stats"},
+        {"--demo --quiet", "--demo: Value --quiet looks like an option"},
     };
 
     for (const auto& [line, message] : cases)
@@ -90,19 +99,17 @@ TEST (RenderCommandLine, RefusesMalformedCommandLines)
 
 TEST (RenderCommandLine, NamesThatStartWithADashAndNegativeNumbers)
 {
-    const std::pair<const char*, const char*> forms[] = {
-        {"--out -- -x.wav", "-x.wav"},
-        {"--out=-x.wav", "-x.wav"},
-        {"--out ./-x.wav", "./-x.wav"},
-        {"--out -- --force", "--force"},
-    };
-    for (const auto& [form, name] : forms)
+    // CLI11 takes the word after an option as its value, whatever it looks like: a name that starts
+    // with '-' is refused in every form but ./-x.wav, so a forgotten value never names a file.
+    for (const auto* form : {"--out ./-x.wav", "--force --out ./-x.wav"})
     {
         const auto parsed = parse (juce::String ("--main a.wav --sidechain b.wav --force ") + form);
         ASSERT_TRUE (parsed.error.isEmpty()) << form << " -> " << parsed.error;
-        EXPECT_EQ (parsed.options.outputFile, workingFolder / name) << form;
+        EXPECT_EQ (parsed.options.outputFile, workingFolder / "./-x.wav") << form;
         EXPECT_TRUE (parsed.options.force) << form;
     }
+    for (const auto* form : {"--out=-x.wav", "--out -- -x.wav", "--out -x.wav"})
+        EXPECT_TRUE (parse (juce::String ("--main a.wav --sidechain b.wav ") + form).error.isNotEmpty()) << form;
 
     const auto parsed = parse ("--main a.wav --sidechain b.wav --out c.wav --output -3.5 --sc-gain=-24");
     ASSERT_TRUE (parsed.error.isEmpty()) << parsed.error;
@@ -118,8 +125,16 @@ TEST (RenderCommandLine, NumbersAreReadAsTypedWhateverTheirLength)
     // A regular expression once read these and overflowed the stack on 30,000 digits.
     const std::string many (30000, '0');
     const std::pair<std::string, float> read[] = {
-        {"5.", 5.0f},       {".5", 0.5f},           {"-.5", -0.5f},          {"-0", 0.0f},
-        {"007.250", 7.25f}, {many + "12.5", 12.5f}, {"-12." + many, -12.0f}, {"0." + many + "1", 0.0f},
+        {"5.", 5.0f},
+        {".5", 0.5f},
+        {"-.5", -0.5f},
+        {"-0", 0.0f},
+        {"007.250", 7.25f},
+        {many + "12.5", 12.5f},
+        {"-12." + many, -12.0f},
+        {"0." + many + "1", 0.0f},
+        {"0.1", 0.1f},
+        {"-23.999999999999999999", -24.0f},
     };
     for (const auto& [text, value] : read)
     {
@@ -128,6 +143,8 @@ TEST (RenderCommandLine, NumbersAreReadAsTypedWhateverTheirLength)
         ASSERT_TRUE (parsed.error.isEmpty()) << text.substr (0, 40) << " -> " << parsed.error.substring (0, 200);
         ASSERT_EQ (parsed.options.parameters.size(), 1u);
         EXPECT_FLOAT_EQ (parsed.options.parameters[0].value, value) << text.substr (0, 40);
+        // What CLI11 converted is what NumberText read, to the bit.
+        EXPECT_EQ (parsed.options.parameters[0].value, (float)parsePlainDecimal (text).value()) << text.substr (0, 40);
     }
 
     const std::string arabicIndicOne = "\xd9\xa1";
@@ -138,7 +155,10 @@ TEST (RenderCommandLine, NumbersAreReadAsTypedWhateverTheirLength)
     {
         const auto parsed = parseCommandLine (
             {"--main", "a.wav", "--sidechain", "b.wav", "--out", "c.wav", "--sc-gain=" + text}, workingFolder);
-        EXPECT_EQ (parsed.error, juce::String::fromUTF8 (("--sc-gain needs a number, got '" + text + "'").c_str()))
+        EXPECT_EQ (parsed.error, juce::String::fromUTF8 (("--sc-gain: Value " + text +
+                                                          " is not a plain decimal number (digits with at most one "
+                                                          "point and an optional leading -)")
+                                                             .c_str()))
             << text.substr (0, 40);
     }
 }
@@ -146,7 +166,12 @@ TEST (RenderCommandLine, NumbersAreReadAsTypedWhateverTheirLength)
 TEST (RenderCommandLine, PreRollTakesAWholeNumberOfSamples)
 {
     const std::pair<const char*, std::int64_t> accepted[] = {
-        {"0", 0}, {"37", 37}, {"0007", 7}, {"2880000", 2880000}, {"999999999999999999", 999999999999999999},
+        {"0", 0},
+        {"37", 37},
+        {"0007", 7},
+        {"010", 10}, // decimal, never octal
+        {"2880000", 2880000},
+        {"999999999999999999", 999999999999999999},
     };
     for (const auto& [value, samples] : accepted)
     {
@@ -162,12 +187,13 @@ TEST (RenderCommandLine, PreRollTakesAWholeNumberOfSamples)
     EXPECT_TRUE (helpText().contains ("--pre-roll SAMPLES")) << helpText();
 
     const std::pair<const char*, const char*> refused[] = {
-        {"-1", "--pre-roll needs a whole number of samples (0 or more), got '-1'"},
-        {"1.5", "--pre-roll needs a whole number of samples (0 or more), got '1.5'"},
-        {"1e3", "--pre-roll needs a whole number of samples (0 or more), got '1e3'"},
-        {"12abc", "--pre-roll needs a whole number of samples (0 or more), got '12abc'"},
-        {"+5", "--pre-roll needs a whole number of samples (0 or more), got '+5'"},
-        {"1000000000000000000000", "--pre-roll 1000000000000000000000 is more than a minute at any sample rate"},
+        {"-1", "--pre-roll: Value -1 is not a whole number of samples (0 or more)"},
+        {"1.5", "--pre-roll: Value 1.5 is not a whole number of samples (0 or more)"},
+        {"1e3", "--pre-roll: Value 1e3 is not a whole number of samples (0 or more)"},
+        {"12abc", "--pre-roll: Value 12abc is not a whole number of samples (0 or more)"},
+        {"+5", "--pre-roll: Value +5 is not a whole number of samples (0 or more)"},
+        {"0x10", "--pre-roll: Value 0x10 is not a whole number of samples (0 or more)"},
+        {"1000000000000000000000", "--pre-roll: Value 1000000000000000000000 is more than a minute at any sample rate"},
     };
     for (const auto& [value, message] : refused)
     {
@@ -263,10 +289,10 @@ TEST (RenderCommandLine, PresetGivesEveryValueOfTheDataFileAndTypedOptionsWin)
     }
 
     const std::pair<const char*, const char*> refused[] = {
-        {"--preset Kick", "--preset 'Kick' is not a factory preset; choose one of \"Kick Against Bass\", "},
-        {"--preset \"Kick  Against Bass\"", "--preset 'Kick  Against Bass' is not a factory preset"},
-        {"--preset", "--preset needs a value"},
-        {"--preset=", "--preset needs a value"},
+        {"--preset Kick", "--preset: 'Kick' is not a factory preset; choose one of \"Kick Against Bass\", "},
+        {"--preset \"Kick  Against Bass\"", "--preset: 'Kick  Against Bass' is not a factory preset"},
+        {"--preset", "--preset: 1 required NAME missing"},
+        {"--preset=", "--preset: 1 required NAME missing"},
     };
     for (const auto& [words, message] : refused)
     {
@@ -274,4 +300,46 @@ TEST (RenderCommandLine, PresetGivesEveryValueOfTheDataFileAndTypedOptionsWin)
         EXPECT_TRUE (parsed.error.startsWith (message)) << words << " -> " << parsed.error;
     }
 }
+
+#if JUCE_LINUX || JUCE_MAC
+TEST (RenderCommandLine, ANumberOfAnyLengthIsReadOrRefusedOnASmallStack)
+{
+    const auto folder = test::freshOutputFolder ("long-numbers");
+    const auto main = folder.getChildFile ("main.wav");
+    const auto kick = folder.getChildFile ("kick.wav");
+    test::writeWav (main, test::makeBass (2, 4800, 48000.0), 48000.0);
+    test::writeWav (kick, test::makeKicks (1, 4800, 48000.0), 48000.0);
+
+    struct Case
+    {
+        juce::String amount;
+        int exitCode;
+        const char* message; // the start of standard error
+    };
+    const Case cases[] = {
+        {juce::String::repeatedString ("0", 3298) + "50", 0, ""}, // 50, in 3,300 characters
+        {juce::String::repeatedString ("0", 29998) + "50", 0, ""},
+        {juce::String::repeatedString ("9", 30000), 2, "gouge-render: --amount: Value 999"},
+        {"100." + juce::String::repeatedString ("5", 30000), 2,
+         "gouge-render: --amount: Value 100.55555555555556 not in"},
+        {juce::String::repeatedString ("5", 30000) + "x", 2, "gouge-render: --amount: Value 555"},
+    };
+    for (const auto& [amount, exitCode, message] : cases)
+    {
+        const auto out = folder.getChildFile ("out.wav");
+        out.deleteFile();
+        // A 1 MiB stack for the renderer's main thread, as a small ulimit -s gives it.
+        const auto run =
+            gouge::test::runChild ({"/bin/sh", "-c", "ulimit -s 1024 && exec \"$0\" \"$@\"", GOUGE_RENDER_EXECUTABLE,
+                                    "--quiet", "--main", main.getFullPathName(), "--sidechain", kick.getFullPathName(),
+                                    "--out", out.getFullPathName(), "--amount", amount},
+                                   gouge::test::ChildOutput::standardError, 600);
+        const auto what = amount.substring (0, 20) + "... (" + juce::String (amount.length()) + " characters)";
+        ASSERT_TRUE (run.started && ! run.timedOut && run.signal == 0) << what << ": " << run.describeEnd();
+        EXPECT_EQ (run.exitCode, exitCode) << what << ": " << run.output.substring (0, 300);
+        EXPECT_TRUE (run.output.startsWith (message)) << what << ": " << run.output.substring (0, 300);
+        EXPECT_EQ (out.existsAsFile(), exitCode == 0) << what;
+    }
+}
+#endif
 } // namespace gouge::render

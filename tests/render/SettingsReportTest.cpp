@@ -94,7 +94,7 @@ TEST (RenderPreset, RendersAsItsValuesTypedOutAndRefusesAnUnknownName)
     unknown.addArray ({"--preset", "Kick Against Everything"});
     const auto run = test::runRenderer (unknown);
     EXPECT_EQ (run.exitCode, 2);
-    EXPECT_TRUE (run.output.startsWith ("gouge-render: --preset 'Kick Against Everything' is not a factory preset"))
+    EXPECT_TRUE (run.output.startsWith ("gouge-render: --preset: 'Kick Against Everything' is not a factory preset"))
         << run.output;
     for (const auto& preset : factoryPresets())
         EXPECT_TRUE (run.output.contains (preset.name.quoted())) << run.output;

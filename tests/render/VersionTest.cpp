@@ -1,5 +1,6 @@
 // gouge-render --version, run as a user would: the one version of the project (CMakeLists.txt's),
 // which the plug-in's bundles and editor also show, and the commit the build comes from.
+#include "support/ChildRun.h"
 #include "support/RenderTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -60,4 +61,41 @@ TEST (RenderVersion, NamesTheRendererThePlugInAndTheCommitAndNeedsNoFiles)
     EXPECT_TRUE (gitSays ({"merge-base", "--is-ancestor", named, "HEAD"}).has_value())
         << lines[2] << " is not HEAD (" << *head << ") nor one of its ancestors";
 }
+
+#if JUCE_LINUX || JUCE_MAC
+// A standard stream closed by the caller ("gouge-render --version >&-"): the number is never taken
+// by a file or JUCE's internal socket, and text for a closed standard output is a write error, as
+// coreutils report it.
+TEST (RenderStandardStreams, OutputToAClosedStandardOutputIsAWriteError)
+{
+    const auto folder = test::freshOutputFolder ("closed-streams");
+    struct Case
+    {
+        const char* redirection; // the shell's, for the renderer
+        juce::StringArray arguments;
+    };
+    const Case cases[] = {
+        {">&-", {"--version"}},
+        {">&-", {"--help"}},
+        {"<&- >&-", {"--version"}},
+        {">&-", {"--demo", folder.getChildFile ("demo").getFullPathName(), "--quiet"}},
+        {"<&- >&-", {"--demo", folder.getChildFile ("demo-without-input").getFullPathName(), "--quiet"}},
+    };
+    for (const auto& [redirection, arguments] : cases)
+    {
+        juce::StringArray command{"/bin/sh", "-c", juce::String ("exec \"$0\" \"$@\" ") + redirection,
+                                  GOUGE_RENDER_EXECUTABLE};
+        command.addArray (arguments);
+        const auto run = gouge::test::runChild (command, gouge::test::ChildOutput::standardError, 600);
+        const auto what = arguments.joinIntoString (" ") + " " + redirection;
+        ASSERT_TRUE (run.started && ! run.timedOut && run.signal == 0) << what << ": " << run.describeEnd();
+        EXPECT_EQ (run.exitCode, 1) << what << ": " << run.output;
+        EXPECT_EQ (run.output, "gouge-render: write error: Bad file descriptor\n") << what;
+    }
+
+    // The demo's files were written whole all the same: only its summary had nowhere to go.
+    const auto demo = test::readAudio (folder.getChildFile ("demo/bass-ducked.wav"));
+    EXPECT_EQ (demo.getNumSamples(), 480000);
+}
+#endif
 } // namespace gouge::render

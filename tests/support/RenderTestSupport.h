@@ -64,9 +64,12 @@ std::filesystem::path asPath (const juce::File& file);
 struct WordsRun
 {
     std::filesystem::path workingFolder;      // empty: the tests' own
+    int workingFolderDescriptor = -1;         // an open folder to work in instead (fchdir), for a folder whose
+                                              // path is too long to name; Linux and macOS only
     std::string standardOutput = "/dev/null"; // where its standard output goes (on Windows "/dev/null" is NUL)
     long long fileSizeLimitBytes = -1;        // RLIMIT_FSIZE, -1 for none (SIGXFSZ ignored: writes fail instead);
                                               // Windows has none, and refuses the run
+    long long addressSpaceLimitBytes = -1;    // RLIMIT_AS (ulimit -v), -1 for none; Windows refuses the run
 };
 
 /** Runs gouge-render with arguments that are the user's bytes, capturing its standard error: on Linux
@@ -96,8 +99,9 @@ RunResult finishRenderer (const StartedRenderer& started);
 int startRendererWords (const std::vector<std::string>& arguments);
 
 /** Waits until the running renderer pid holds a file open for writing in folder (its unfinished
-    output, named or not); false if it ended first. */
-bool waitUntilWritingInto (int pid, const std::filesystem::path& folder);
+    output, named or not); false if it ended first. named, when given, tells whether that file has a
+    (temporary) name. */
+bool waitUntilWritingInto (int pid, const std::filesystem::path& folder, bool* named = nullptr);
 
 /** Reads a whole file through the renderer's own reader (libsndfile); empty if it cannot be read.
     format: libsndfile's format of the file, when given. */

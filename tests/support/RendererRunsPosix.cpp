@@ -45,11 +45,18 @@ StartedRenderer startRendererCapturing (const std::vector<std::string>& argument
             dup2 (out, STDOUT_FILENO);
         if (! folder.empty() && chdir (folder.c_str()) != 0)
             _exit (126);
+        if (settings.workingFolderDescriptor >= 0 && fchdir (settings.workingFolderDescriptor) != 0)
+            _exit (126);
         if (settings.fileSizeLimitBytes >= 0)
         {
             signal (SIGXFSZ, SIG_IGN);
             const rlimit limit{(rlim_t)settings.fileSizeLimitBytes, (rlim_t)settings.fileSizeLimitBytes};
             setrlimit (RLIMIT_FSIZE, &limit);
+        }
+        if (settings.addressSpaceLimitBytes >= 0)
+        {
+            const rlimit limit{(rlim_t)settings.addressSpaceLimitBytes, (rlim_t)settings.addressSpaceLimitBytes};
+            setrlimit (RLIMIT_AS, &limit);
         }
         execv (argv[0], argv.data());
         _exit (127);
@@ -106,7 +113,7 @@ int startRendererWords (const std::vector<std::string>& arguments)
     return child;
 }
 
-bool waitUntilWritingInto (int pid, const std::filesystem::path& folder)
+bool waitUntilWritingInto (int pid, const std::filesystem::path& folder, bool* named)
 {
     const auto prefix = std::filesystem::weakly_canonical (folder).native() + "/";
     const auto descriptors = std::filesystem::path ("/proc") / std::to_string (pid) / "fd";
@@ -121,10 +128,14 @@ bool waitUntilWritingInto (int pid, const std::filesystem::path& folder)
         {
             const auto target = std::filesystem::read_symlink (entry.path(), error).native();
             // An unnamed file shows as "folder/#inode (deleted)", a temporary one by its hidden name.
+            const bool unnamed = target.find ("(deleted)") != std::string::npos;
             if (! error && target.starts_with (prefix) &&
-                (target.find ("(deleted)") != std::string::npos ||
-                 target.find ("/.gouge-render-") != std::string::npos))
+                (unnamed || target.find ("/.gouge-render-") != std::string::npos))
+            {
+                if (named != nullptr)
+                    *named = ! unnamed;
                 return true;
+            }
         }
         juce::Thread::sleep (1);
     }

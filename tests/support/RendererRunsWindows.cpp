@@ -115,6 +115,16 @@ RunResult runRendererWords (const std::vector<std::string>& arguments, const Wor
         result.output = "[Windows has no limit on the size of the files a process writes]";
         return result;
     }
+    if (settings.workingFolderDescriptor >= 0)
+    {
+        result.output = "[Windows has no working folder given by a descriptor]";
+        return result;
+    }
+    if (settings.addressSpaceLimitBytes >= 0)
+    {
+        result.output = "[Windows has no limit on a process's address space]";
+        return result;
+    }
 
     const auto program = wide (GOUGE_RENDER_EXECUTABLE);
     auto commandLine = quotedWord (program);

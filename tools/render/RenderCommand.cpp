@@ -3,6 +3,8 @@
 #include "base/EditorDisplay.h"
 #include "base/FilePaths.h"
 #include "base/Interruption.h"
+#include "base/MemoryHeadroom.h"
+#include "base/StandardStreams.h"
 #include "base/SystemError.h"
 #include "cli/ParameterSettings.h"
 #include "demo/DemoSignals.h"
@@ -20,16 +22,12 @@
 #include "run/FileRenderInput.h"
 #include "run/OfflineRenderer.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <new>
 #include <ostream>
 #include <system_error>
-
-#if JUCE_WINDOWS
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
 
 namespace gouge::render
 {
@@ -94,15 +92,6 @@ Failure checkOutputs (const std::vector<NamedFile>& inputs, const std::vector<Na
     }
 
     return {};
-}
-
-bool standardErrorIsTerminal()
-{
-#if JUCE_WINDOWS
-    return _isatty (_fileno (stderr)) != 0;
-#else
-    return isatty (fileno (stderr)) != 0;
-#endif
 }
 
 /** The progress line on standard error: percent and speed, at most a few times
@@ -231,8 +220,14 @@ Failure checkAgainstMainFile (const RenderOptions& options, const FileRenderInpu
     const double rate = input.getSampleRate();
     const double durationSeconds = (double)input.getLength() / rate;
     if (options.snapshotSeconds.has_value() && *options.snapshotSeconds > durationSeconds)
-        return usageError ("--at " + formatNumber (*options.snapshotSeconds) +
-                           " is outside the main file's length 0.." + formatNumber (durationSeconds) + " s");
+    {
+        // As many decimals as show the time beyond the length: "5.0001 ... 0..5", never "5 ... 0..5".
+        for (int decimals = 3;; ++decimals)
+            if (const auto at = formatNumber (*options.snapshotSeconds, decimals),
+                length = formatNumber (durationSeconds, decimals);
+                decimals >= 17 || at.getDoubleValue() > length.getDoubleValue())
+                return usageError ("--at " + at + " is outside the main file's length 0.." + length + " s");
+    }
 
     const auto longestPreRoll = (std::int64_t) (maxPreRollSeconds * rate);
     if (options.preRollSamples > longestPreRoll)
@@ -358,6 +353,25 @@ Failure addSnapshot (const RenderOptions& options, const RenderFigures& figures,
     return {};
 }
 
+/** A picture drawn only where there is memory for it (JUCE's drawing does not check its allocations,
+    hasMemoryHeadroom), and a refused allocation while drawing is a message too, never a crash. */
+template <typename Draw>
+Failure drawWithMemory (const char* option, const char* what, std::size_t headroom, Draw&& draw)
+{
+    const auto outOfMemory = [&]
+    { return fileError (juce::String (option) + ": not enough memory to draw " + what + "; nothing was written"); };
+    if (! hasMemoryHeadroom (headroom))
+        return outOfMemory();
+    try
+    {
+        return draw();
+    }
+    catch (const std::bad_alloc&)
+    {
+        return outOfMemory();
+    }
+}
+
 /** The render: checks, the streamed audio, then the pictures and the summary,
    then every output put under its name together. */
 Failure renderFiles (const RenderOptions& options, std::ostream& err, RenderOutcome& outcome)
@@ -401,7 +415,9 @@ Failure renderFiles (const RenderOptions& options, std::ostream& err, RenderOutc
     reportNonFiniteSamples (input->getMainReader(), err);
 
     if (options.wantsCutMap())
-        if (failure = addCutMap (options, *processor, figures, pending); failure.failed())
+        if (failure = drawWithMemory ("--cut-map", "the cut map", cutMapHeadroomBytes,
+                                      [&] { return addCutMap (options, *processor, figures, pending); });
+            failure.failed())
             return failure;
     if (options.wantsStats())
         if (error = pending.addText (options.statsFile,
@@ -409,11 +425,18 @@ Failure renderFiles (const RenderOptions& options, std::ostream& err, RenderOutc
             error.isNotEmpty())
             return fileError (error);
     if (options.wantsSnapshot())
-        if (failure = addSnapshot (options, figures, rate, length, pending); failure.failed())
+        if (failure = drawWithMemory ("--snapshot", "the editor's picture", snapshotHeadroomBytes,
+                                      [&] { return addSnapshot (options, figures, rate, length, pending); });
+            failure.failed())
             return failure;
 
     if (InterruptionWatch::caughtSignal() != 0)
         return interrupted();
+    // The inputs once more just before the outputs are put in place: a file written during the render
+    // (even with its time put back) or replaced under its name gave other audio than it holds now.
+    for (const auto* reader : {&input->getMainReader(), &input->getSidechainReader()})
+        if (const auto changed = reader->checkUnchanged(); changed.isNotEmpty())
+            return fileError (changed);
     if (error = pending.commit(); error.isNotEmpty())
         return fileError (error);
 
@@ -514,7 +537,7 @@ int runCommand (const std::vector<std::string>& arguments, const std::filesystem
     {
         if (writeAll (out, parsed.options.showHelp ? helpText() : versionText()))
             return exitSuccess;
-        err << programName << ": cannot write to standard output\n";
+        err << programName << ": write error: " << SystemError::fromErrno (errno).describe() << "\n";
         return exitFailure;
     }
 
@@ -529,7 +552,7 @@ int runCommand (const std::vector<std::string>& arguments, const std::filesystem
 
     if (! out.flush().good())
     {
-        err << programName << ": cannot write to standard output\n";
+        err << programName << ": write error: " << SystemError::fromErrno (errno).describe() << "\n";
         return exitFailure;
     }
     return exitSuccess;

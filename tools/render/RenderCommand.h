@@ -15,8 +15,8 @@ namespace gouge::render
 /** gouge-render as a function: reads the arguments (without the program name),
    does the work, prints to out and err, and returns the exit status. Each
    argument is the bytes the user typed; relative paths are taken from
-   workingFolder. Needs the JUCE GUI initialised on the calling (message)
-   thread. */
+   workingFolder (empty: they stay relative, to the process's own). Needs the
+   JUCE GUI initialised on the calling (message) thread. */
 int runCommand (const std::vector<std::string>& arguments, const std::filesystem::path& workingFolder,
                 std::ostream& out, std::ostream& err);
 

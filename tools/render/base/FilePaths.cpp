@@ -28,48 +28,41 @@ size_t utf8SequenceLength (std::string_view text, size_t index)
 }
 } // namespace
 
-std::filesystem::path pathFromArgument (std::string_view word)
-{
-#if JUCE_WINDOWS
-    return std::filesystem::path (std::u8string (reinterpret_cast<const char8_t*> (word.data()), word.size()));
-#else
-    return std::filesystem::path (std::string (word));
-#endif
-}
-
 std::filesystem::path resolveAgainst (const std::filesystem::path& folder, const std::filesystem::path& name)
 {
-    return name.is_absolute() ? name : folder / name;
-}
-
-std::string pathBytes (const std::filesystem::path& path)
-{
-#if JUCE_WINDOWS
-    const auto text = path.u8string();
-    return std::string (reinterpret_cast<const char*> (text.data()), text.size());
-#else
-    return path.native();
-#endif
+    return name.is_absolute() || folder.empty() ? name : folder / name;
 }
 
 juce::String describePath (const std::filesystem::path& path)
 {
     const auto bytes = pathBytes (path);
     std::string shown;
+    const auto escape = [&shown] (unsigned char byte)
+    {
+        static constexpr char hexDigits[] = "0123456789ABCDEF";
+        shown += "\\x";
+        shown += hexDigits[byte >> 4];
+        shown += hexDigits[byte & 0xf];
+    };
+
     for (size_t index = 0; index < bytes.size();)
     {
-        if (const auto length = utf8SequenceLength (bytes, index); length > 0)
+        const auto length = utf8SequenceLength (bytes, index);
+        const auto lead = (unsigned char)bytes[index];
+        // A control character would act on the terminal that shows the message (an escape clears it,
+        // a carriage return writes over it, a newline forges a line): C0, DEL and C1 (U+0080-U+009F,
+        // which some terminals read as escapes too) are shown as their bytes.
+        const bool control = (length == 1 && (lead < 0x20 || lead == 0x7f)) ||
+                             (length == 2 && lead == 0xc2 && (unsigned char)bytes[index + 1] < 0xa0);
+        if (length > 0 && ! control)
         {
             shown.append (bytes, index, length);
             index += length;
             continue;
         }
 
-        static constexpr char hexDigits[] = "0123456789abcdef";
-        const auto byte = (unsigned char)bytes[index++];
-        shown += "\\x";
-        shown += hexDigits[byte >> 4];
-        shown += hexDigits[byte & 0xf];
+        for (const auto end = index + juce::jmax ((size_t)1, length); index < end; ++index)
+            escape ((unsigned char)bytes[index]);
     }
 
     return juce::String::fromUTF8 (shown.data(), (int)shown.size());

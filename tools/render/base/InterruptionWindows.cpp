@@ -54,4 +54,10 @@ InterruptionWatch::~InterruptionWatch()
 }
 
 int InterruptionWatch::caughtSignal() noexcept { return caught; }
+
+// Windows ends a process without signals: the console events above stop the run in order, and
+// what ends it otherwise (TerminateProcess) runs no code of the process at all.
+int unfinishedfiles::remember (int, const char*) noexcept { return -1; }
+
+void unfinishedfiles::forget (int) noexcept {}
 } // namespace gouge::render

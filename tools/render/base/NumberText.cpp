@@ -62,4 +62,36 @@ std::optional<double> parsePlainDecimal (std::string_view text)
         return 0.0;
     return std::nullopt;
 }
+
+std::string roundTripText (double value)
+{
+    const auto written = [value] (bool fixed, int precision)
+    {
+        std::ostringstream stream;
+        stream.imbue (std::locale::classic());
+        if (fixed)
+            stream << std::fixed;
+        stream.precision (precision);
+        stream << value;
+        return stream.str();
+    };
+    const auto readsBack = [value] (const std::string& text)
+    {
+        std::istringstream stream (text);
+        stream.imbue (std::locale::classic());
+        double read = 0.0;
+        return static_cast<bool> (stream >> read) && read == value;
+    };
+
+    // Plain digits where they are few ("150", "0.0001"), an exponent beyond; 17 significant digits
+    // always read back exactly.
+    if (std::abs (value) < 1.0e15 && (value == 0.0 || std::abs (value) >= 1.0e-5))
+        for (int decimals = 0; decimals <= 22; ++decimals)
+            if (const auto text = written (true, decimals); readsBack (text))
+                return text;
+    for (int digits = 1; digits < 17; ++digits)
+        if (const auto text = written (false, digits); readsBack (text))
+            return text;
+    return written (false, 17);
+}
 } // namespace gouge::render

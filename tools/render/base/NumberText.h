@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace gouge::render
@@ -16,4 +17,9 @@ juce::String formatNumber (double value, int maxDecimals = 3);
     every locale, at any length; nothing when the text is not such a number or its value is beyond
     a double's range. */
 std::optional<double> parsePlainDecimal (std::string_view text);
+
+/** The shortest text that the classic locale's reader (strtod, a stream) reads back as exactly
+    this finite value: "150", "4.99999999", "1e+300". What the command line hands on once
+    parsePlainDecimal has read the typed text, so every later reader sees the same value. */
+std::string roundTripText (double value);
 } // namespace gouge::render

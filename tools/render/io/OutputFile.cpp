@@ -16,11 +16,13 @@ juce::String quotedPath (const fs::path& path) { return "'" + describePath (path
 
 fs::path folderOf (const fs::path& target) { return target.has_parent_path() ? target.parent_path() : fs::path ("."); }
 
-fs::path temporaryNameBeside (const fs::path& target)
+fs::path newTemporaryName()
 {
     static std::mt19937_64 random (std::random_device{}());
-    return folderOf (target) / (".gouge-render-" + std::to_string (random() % 1000000000000ull) + ".part");
+    return ".gouge-render-" + std::to_string (random() % 1000000000000ull) + ".part";
 }
+
+fs::path temporaryNameBeside (const fs::path& target) { return folderOf (target) / newTemporaryName(); }
 } // namespace outputfile
 
 using namespace outputfile;
@@ -58,6 +60,9 @@ juce::String OutputFile::checkTarget (const fs::path& target, bool replace)
         case Standing::nothing:
             return {};
         case Standing::regularFile:
+            if (at.isLink)
+                if (auto refused = describeRefusedLink (target); refused.isNotEmpty())
+                    return refused;
             return replace ? juce::String() : name + " already exists (use --force to replace it)";
         case Standing::folder:
             return name + " is a folder";
@@ -123,10 +128,12 @@ juce::String OutputFile::placeUnderName()
         if (! replace)
             return alreadyExists();
 
-        // A link to a regular file: the file it names is replaced, the link stays.
-        std::error_code code;
-        const auto finalTarget = at.isLink ? fs::canonical (target, code) : target;
-        return describePlacingFailure (code ? SystemError::fromErrorCode (code) : replaceTarget (finalTarget));
+        // A link to a regular file: the file it names is replaced, the link stays; unless the link
+        // is one nobody should follow.
+        if (at.isLink)
+            if (auto refused = describeRefusedLink (target); refused.isNotEmpty())
+                return refused;
+        return describePlacingFailure (replaceTarget());
     }
 
     // Fails if the name appeared meanwhile: of two runs racing for one name, one wins.

@@ -46,6 +46,11 @@ bool endsInSeparator (const fs::path& path)
 // Windows says whether a folder takes new files only when one is made there: OutputFile::create
 // reads an access-denied refusal as "not writable".
 bool mayCreateIn (const fs::path&) { return true; }
+
+// No folder on Windows is sticky and shared the way /tmp is, and no rule like protected_symlinks
+// guards one: folders shared between users are guarded by their access lists, and making a link
+// needs an administrator or developer mode.
+juce::String describeRefusedLink (const fs::path&) { return {}; }
 } // namespace outputfile
 
 using namespace outputfile;
@@ -147,8 +152,16 @@ SystemError OutputFile::moveUnderName()
     return {};
 }
 
-SystemError OutputFile::replaceTarget (const fs::path& finalTarget)
+SystemError OutputFile::replaceTarget()
 {
+    // A link to a regular file: the file it names is replaced, the link stays. Windows has no sticky
+    // folders shared between users (describeRefusedLink), and making a link needs an administrator or
+    // developer mode, so the link is resolved as a path.
+    std::error_code code;
+    const auto finalTarget = fs::is_symlink (fs::symlink_status (target, code)) ? fs::canonical (target, code) : target;
+    if (code)
+        return SystemError::fromErrorCode (code);
+
     if (fd >= 0)
         _close (std::exchange (fd, -1));
     unhide (temporaryName);

@@ -2,22 +2,15 @@
 
 #include "base/FilePaths.h"
 #include "base/NumberText.h"
+#include "io/SoundFileLayout.h"
 
 #include <sndfile.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
-#include <regex>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#if JUCE_WINDOWS
-#include <io.h>
-#include <share.h>
-#else
-#include <unistd.h>
-#endif
+#include <limits>
 
 namespace gouge::render
 {
@@ -28,142 +21,129 @@ constexpr int framesPerRead = 8192;
 /** The formats named when a file is none of them. */
 constexpr const char* readableFormats = "WAV, RF64, W64, AIFF, CAF, FLAC, Ogg Vorbis, Opus or MP3";
 
-struct FileIdentity
-{
-    bool ok = false;
-    bool regular = false;
-    bool folder = false;
-    std::int64_t size = 0;
-    std::int64_t modification = 0;
-    juce::String kind; // what a file that is not regular is
-};
-
-FileIdentity identify (int fd)
-{
-    FileIdentity identity;
-#if JUCE_WINDOWS
-    struct _stat64 info
-    {
-    };
-    if (_fstat64 (fd, &info) != 0)
-        return identity;
-    identity.modification = (std::int64_t)info.st_mtime * 1000000000;
-#else
-    struct stat info
-    {
-    };
-    if (fstat (fd, &info) != 0)
-        return identity;
-#if JUCE_MAC
-    identity.modification = (std::int64_t)info.st_mtimespec.tv_sec * 1000000000 + info.st_mtimespec.tv_nsec;
-#else
-    identity.modification = (std::int64_t)info.st_mtim.tv_sec * 1000000000 + info.st_mtim.tv_nsec;
-#endif
-#endif
-    identity.ok = true;
-    identity.size = (std::int64_t)info.st_size;
-    identity.regular = (info.st_mode & S_IFMT) == S_IFREG;
-    identity.folder = (info.st_mode & S_IFMT) == S_IFDIR;
-#if JUCE_WINDOWS
-    identity.kind = "a device";
-#else
-    identity.kind = S_ISFIFO (info.st_mode) ? "a FIFO or pipe" : S_ISSOCK (info.st_mode) ? "a socket" : "a device";
-#endif
-    return identity;
-}
-
-void seekToStart (int fd)
-{
-#if JUCE_WINDOWS
-    _lseeki64 (fd, 0, SEEK_SET);
-#else
-    lseek (fd, 0, SEEK_SET);
-#endif
-}
-
-/** Where the samples start in a WAV whose 'data' chunk gives its size as 0 (a recording that was
-    never finished: the size is written last); -1 for any other file. */
-std::int64_t streamedWavDataOffset (int fd)
-{
-    unsigned char header[65536];
-#if JUCE_WINDOWS
-    const auto got = _read (fd, header, sizeof (header));
-    _lseeki64 (fd, 0, SEEK_SET);
-#else
-    const auto got = pread (fd, header, sizeof (header), 0);
-#endif
-    if (got < 12 || std::memcmp (header, "RIFF", 4) != 0 || std::memcmp (header + 8, "WAVE", 4) != 0)
-        return -1;
-
-    const auto littleEndian32 = [&header] (std::int64_t at)
-    {
-        return (std::uint32_t)header[at] | (std::uint32_t)header[at + 1] << 8 | (std::uint32_t)header[at + 2] << 16 |
-               (std::uint32_t)header[at + 3] << 24;
-    };
-
-    for (std::int64_t at = 12; at + 8 <= got;)
-    {
-        const auto size = littleEndian32 (at + 4);
-        if (std::memcmp (header + at, "data", 4) == 0)
-            return size == 0 ? at + 8 : -1;
-        at += 8 + (std::int64_t)size + (size & 1);
-    }
-
-    return -1;
-}
-
-/** What the header claimed, from libsndfile's log of a header whose sizes it had to correct
-    ("data : 96000 (should be 32000)"), as a number of frames; -1 when nothing was corrected. The
-    streamed marks 0 and 0xFFFFFFFF are no claim. */
-juce::int64 claimedFrames (SNDFILE* sound, juce::int64 realFrames)
-{
-    char log[16384] = {};
-    sf_command (sound, SFC_GET_LOG_INFO, log, sizeof (log));
-    const std::string text (log);
-
-    static const std::regex frameCount ("Frame count read from 'COMM' chunk \\((\\d+)\\)");
-    if (std::smatch match; std::regex_search (text, match, frameCount))
-        return std::stoll (match[1]);
-
-    static const std::regex corrected ("(\\w+) *: *(\\d+) \\(should be (\\d+)\\)");
-    juce::int64 claim = -1;
-    for (auto it = std::sregex_iterator (text.begin(), text.end(), corrected); it != std::sregex_iterator(); ++it)
-    {
-        const auto chunk = (*it)[1].str();
-        const auto said = std::stoll ((*it)[2]);
-        const auto real = std::stoll ((*it)[3]);
-        if (said == 0 || said == 0xffffffffll || real <= 0 || said <= real)
-            continue;
-        const auto frames = (juce::int64)std::llround ((double)realFrames * (double)said / (double)real);
-        if (chunk == "data" || chunk == "SSND" || claim < 0)
-            claim = frames;
-    }
-
-    return claim;
-}
+/** libsndfile's mark for a length it does not know (a cut Ogg stream). */
+constexpr sf_count_t unknownLength = std::numeric_limits<sf_count_t>::max();
 
 juce::String describeDuration (juce::int64 frames, double rate)
 {
     return formatNumber ((double)frames / rate) + " s (" + juce::String (frames) + " samples)";
 }
+
+struct WholeFile final : ByteSource
+{
+    explicit WholeFile (int descriptor)
+        : fd (descriptor)
+    {
+    }
+
+    std::int64_t read (void* buffer, std::int64_t count, std::int64_t offset) const override
+    {
+        return readAt (fd, buffer, count, offset);
+    }
+
+    int fd;
+};
+
+/** libsndfile takes a format from the name only when the bytes tell none, and only from ".mp3"
+    for a file with a header of its own (the others name headerless raw samples). */
+bool isNamedMp3 (const std::filesystem::path& file)
+{
+    return juce::String (pathBytes (file.extension())).equalsIgnoreCase (".mp3");
+}
 } // namespace
 
-SoundFileReader::SoundFileReader (int descriptor, juce::String describedFile)
+struct SoundFileReader::Section
+{
+    /** libsndfile reads [start, start + length) of the descriptor as a whole file, with the bytes
+        of patch in place of the file's own at patchAt. */
+    int fd = -1;
+    std::int64_t start = 0;
+    std::int64_t length = 0;
+    std::int64_t patchAt = 0;
+    std::vector<unsigned char> patch;
+    std::filesystem::path byName; // opened by libsndfile itself when set
+
+    SNDFILE* sound = nullptr;
+    SF_INFO info{};
+    std::int64_t position = 0; // of the view
+    std::int64_t firstFrame = 0;
+    std::int64_t frames = 0;
+    std::int64_t nextFrame = 0; // where libsndfile reads next
+
+    ~Section() { close(); }
+
+    void close()
+    {
+        if (sound != nullptr)
+            sf_close (std::exchange (sound, nullptr));
+    }
+
+    /** (Re)opens at its start; false with libsndfile's error. */
+    bool open()
+    {
+        close();
+        position = 0;
+        nextFrame = 0;
+        info = {};
+        if (! byName.empty())
+            sound = openSoundByName (byName, info);
+        else
+        {
+            SF_VIRTUAL_IO io{&getLength, &seek, &read, &write, &tell};
+            sound = sf_open_virtual (&io, SFM_READ, &info, this);
+        }
+        return sound != nullptr;
+    }
+
+    std::int64_t readView (void* buffer, std::int64_t count, std::int64_t at) const
+    {
+        count = std::min (count, length - at);
+        if (count <= 0)
+            return 0;
+        const auto got = readAt (fd, buffer, count, start + at);
+        for (std::int64_t i = 0; i < (std::int64_t)patch.size(); ++i)
+            if (const auto inBuffer = patchAt + i - at; inBuffer >= 0 && inBuffer < got)
+                static_cast<unsigned char*> (buffer)[inBuffer] = patch[(size_t)i];
+        return got;
+    }
+
+    static sf_count_t getLength (void* self) { return static_cast<Section*> (self)->length; }
+
+    static sf_count_t seek (sf_count_t offset, int whence, void* self)
+    {
+        auto& section = *static_cast<Section*> (self);
+        const auto base = whence == SEEK_CUR ? section.position : whence == SEEK_END ? section.length : 0;
+        if (base + offset < 0)
+            return -1;
+        return section.position = base + offset;
+    }
+
+    static sf_count_t read (void* buffer, sf_count_t count, void* self)
+    {
+        auto& section = *static_cast<Section*> (self);
+        const auto got = section.readView (buffer, count, section.position);
+        if (got <= 0)
+            return 0;
+        section.position += got;
+        return got;
+    }
+
+    static sf_count_t write (const void*, sf_count_t, void*) { return 0; }
+    static sf_count_t tell (void* self) { return static_cast<Section*> (self)->position; }
+};
+
+SoundFileReader::SoundFileReader (int descriptor, std::filesystem::path openedFile, juce::String describedFile)
     : juce::AudioFormatReader (nullptr, "libsndfile")
     , fd (descriptor)
+    , file (std::move (openedFile))
     , description (std::move (describedFile))
 {
 }
 
 SoundFileReader::~SoundFileReader()
 {
-    if (sound != nullptr)
-        sf_close (sound);
-#if JUCE_WINDOWS
-    _close (fd);
-#else
-    close (fd);
-#endif
+    sections.clear();
+    closeFile (fd);
 }
 
 std::unique_ptr<SoundFileReader> SoundFileReader::open (const std::filesystem::path& file, const juce::String& role,
@@ -172,12 +152,7 @@ std::unique_ptr<SoundFileReader> SoundFileReader::open (const std::filesystem::p
     const auto name = role + " '" + describePath (file) + "'";
 
     // Without blocking: a FIFO with no writer would otherwise hold the run for ever.
-#if JUCE_WINDOWS
-    int fd = -1;
-    _wsopen_s (&fd, file.c_str(), _O_RDONLY | _O_BINARY, _SH_DENYNO, 0);
-#else
-    const int fd = ::open (file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-#endif
+    const int fd = openForReading (file);
     if (fd < 0)
     {
         const int reason = errno;
@@ -194,8 +169,9 @@ std::unique_ptr<SoundFileReader> SoundFileReader::open (const std::filesystem::p
         return nullptr;
     }
 
-    std::unique_ptr<SoundFileReader> reader (new SoundFileReader (fd, name));
-    const auto identity = identify (fd);
+    std::unique_ptr<SoundFileReader> reader (new SoundFileReader (fd, file, name));
+    reader->opened = identifyOpen (fd);
+    const auto& identity = reader->opened;
     if (! identity.ok)
         error = name + " cannot be read: " + juce::String::fromUTF8 (std::strerror (errno));
     else if (identity.folder)
@@ -209,126 +185,205 @@ std::unique_ptr<SoundFileReader> SoundFileReader::open (const std::filesystem::p
 
     if (error.isNotEmpty())
         return nullptr;
-
-    reader->openedSize = identity.size;
-    reader->openedModification = identity.modification;
     return reader;
 }
 
-bool SoundFileReader::reopen()
+SoundFileReader::Claim SoundFileReader::openSections()
 {
-    if (sound != nullptr)
-        sf_close (std::exchange (sound, nullptr));
-    seekToStart (fd);
-    SF_INFO info{};
-    sound = sf_open_fd (fd, SFM_READ, &info, SF_FALSE);
-    position = 0;
-    return sound != nullptr;
+    const WholeFile whole (fd);
+    const auto size = opened.size;
+    Claim claim;
+
+    // Ogg streams joined end to end: libsndfile reads one stream, so each is a file of its own.
+    const auto ogg = scanOgg (whole, size);
+    for (const auto& link : ogg.links)
+    {
+        auto section = std::make_unique<Section>();
+        section->fd = fd;
+        section->start = link.offset;
+        section->length = link.length;
+        sections.push_back (std::move (section));
+    }
+    if (! sections.empty())
+    {
+        if (ogg.endsInsideAPage && ogg.cutPageGranule >= 0 && ogg.lastWholeGranule >= 0)
+            claim.granulesBeyond = ogg.cutPageGranule - ogg.lastWholeGranule;
+        return claim;
+    }
+
+    auto section = std::make_unique<Section>();
+    section->fd = fd;
+    section->length = size;
+
+    // A data size that was never written, or larger than the file holds: libsndfile is shown the
+    // size the file holds, as it would be had the header told the truth.
+    const auto chunk = findDataChunk (whole, size);
+    const auto held = size - chunk.dataOffset;
+    if (chunk.found && held >= 0 && (chunk.claimedBytes < 0 || chunk.claimedBytes > held))
+    {
+        section->patchAt = chunk.fieldOffset;
+        section->patch = chunk.encodeSize (held);
+    }
+    sections.push_back (std::move (section));
+
+    if (chunk.found && chunk.claimedBytes > held)
+    {
+        // What the header claims, in samples: libsndfile's count for a file as long as it says.
+        Section claimed;
+        claimed.fd = fd;
+        claimed.length = chunk.dataOffset + std::min (chunk.claimedBytes, unknownLength / 2);
+        if (claimed.open() && claimed.info.frames > 0 && claimed.info.frames != unknownLength)
+            claim.frames = claimed.info.frames;
+    }
+    return claim;
+}
+
+juce::String SoundFileReader::openSection (size_t index)
+{
+    auto& section = *sections[index];
+    if (section.open())
+        return {};
+
+    const auto reason = sf_error (nullptr);
+    const bool chained = sections.size() > 1;
+    if (reason == SF_ERR_UNRECOGNISED_FORMAT && ! chained && isNamedMp3 (file))
+    {
+        // The one place libsndfile uses a name: a .mp3 it cannot recognise by its bytes goes to
+        // libmpg123, which looks past padding and a wrong ID3 size for the frames. The name must
+        // still be the file opened here.
+        section.byName = file;
+        if (section.open() && identifyPath (file).sameContentAs (opened))
+            return {};
+        section.close();
+        section.byName.clear();
+    }
+
+    const auto which = chained
+                           ? " (its stream " + juce::String (index + 1) + " of " + juce::String (sections.size()) + ")"
+                           : juce::String();
+    switch (reason)
+    {
+        case SF_ERR_UNRECOGNISED_FORMAT:
+            return description + which + " is not an audio file that can be read (" + readableFormats + ")";
+        case SF_ERR_UNSUPPORTED_ENCODING:
+            return description + which + " is in an encoding that cannot be read";
+        default:
+            return description + which + " is damaged: " + juce::String::fromUTF8 (sf_strerror (nullptr));
+    }
+}
+
+juce::String SoundFileReader::measure (Section& section, std::int64_t& claimed)
+{
+    // The last sample must be readable (a compressed stream may end early); else the stream is
+    // counted to its real end, and what libsndfile read from its header is the claim.
+    const auto said = (std::int64_t)section.info.frames;
+    float lastFrame[8];
+    if (said > 0 && said != unknownLength && section.info.channels <= 8 &&
+        sf_seek (section.sound, said - 1, SEEK_SET) == said - 1 && sf_readf_float (section.sound, lastFrame, 1) == 1)
+    {
+        section.frames = said;
+        if (sf_seek (section.sound, 0, SEEK_SET) != 0 && ! section.open())
+            return description + " cannot be read again";
+        section.nextFrame = 0;
+        return {};
+    }
+
+    if (! section.open())
+        return description + " cannot be read again";
+    std::int64_t counted = 0;
+    for (sf_count_t got; (got = sf_readf_float (section.sound, interleaved.data(), framesPerRead)) > 0;)
+        counted += got;
+    if (! section.open())
+        return description + " cannot be read again";
+
+    section.frames = counted;
+    if (said != unknownLength && said > counted)
+        claimed = said;
+    return {};
 }
 
 juce::String SoundFileReader::openSound (int maxChannels)
 {
-#if ! JUCE_WINDOWS
-    fcntl (fd, F_SETFL, fcntl (fd, F_GETFL) & ~O_NONBLOCK);
-#endif
-    SF_INFO info{};
-    sound = sf_open_fd (fd, SFM_READ, &info, SF_FALSE);
-    if (sound == nullptr)
+    makeBlocking (fd);
+    const auto claim = openSections();
+
+    const bool chained = sections.size() > 1;
+    std::int64_t heldFrames = 0;
+    std::int64_t claimedFrames = 0;
+    for (size_t index = 0; index < sections.size(); ++index)
     {
-        switch (sf_error (nullptr))
+        if (const auto error = openSection (index); error.isNotEmpty())
+            return error;
+
+        auto& section = *sections[index];
+        const auto& info = section.info;
+        if (index == 0)
         {
-            case SF_ERR_UNRECOGNISED_FORMAT:
-                return description + " is not an audio file that can be read (" + readableFormats + ")";
-            case SF_ERR_UNSUPPORTED_ENCODING:
-                return description + " is in an encoding that cannot be read";
-            default:
-                return description + " is damaged: " + juce::String::fromUTF8 (sf_strerror (nullptr));
+            sampleRate = (double)info.samplerate;
+            numChannels = (unsigned int)juce::jmax (0, info.channels);
+            if (info.channels < 1 || info.channels > maxChannels)
+                return description + " has " + juce::String (info.channels) +
+                       " channels; only mono or stereo files can be used";
+            if (! (sampleRate >= 1000.0 && sampleRate <= 1.0e6))
+                return description + " has an unusable sample rate (" + juce::String (sampleRate) + " Hz)";
+            interleaved.resize ((size_t)framesPerRead * numChannels);
         }
+        else if (info.samplerate != (int)sampleRate || info.channels != (int)numChannels)
+            return description + " is Ogg streams joined end to end whose rates or channels differ (stream " +
+                   juce::String (index + 1) + ": " + juce::String (info.samplerate) + " Hz, " +
+                   juce::String (info.channels) + " channels; the first: " + formatNumber (sampleRate) + " Hz, " +
+                   juce::String (numChannels) + " channels); only streams alike can be read as one";
+
+        std::int64_t claimed = -1;
+        if (const auto error = measure (section, claimed); error.isNotEmpty())
+            return error;
+
+        // What the last stream's header claims: a data chunk's size, or the granule position of the
+        // Ogg page the file ends inside (Opus counts it in 48 kHz samples).
+        if (index + 1 == sections.size())
+        {
+            if (claim.frames >= 0)
+                claimed = claim.frames;
+            else if (claim.granulesBeyond > 0)
+            {
+                const bool opus = (info.format & SF_FORMAT_SUBMASK) == SF_FORMAT_OPUS;
+                claimed = section.frames +
+                          (opus ? (std::int64_t)std::llround ((double)claim.granulesBeyond * sampleRate / 48000.0)
+                                : claim.granulesBeyond);
+            }
+        }
+
+        section.firstFrame = heldFrames;
+        heldFrames += section.frames;
+        claimedFrames += juce::jmax (section.frames, claimed);
+        if (chained)
+            section.close(); // one stream open at a time: a long chain holds one decoder
     }
 
-    if (info.frames == 0 && (info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_WAV)
-    {
-        // A header written before its sizes were known: the samples run to the end of the file.
-        if (rawDataOffset = streamedWavDataOffset (fd); rawDataOffset > 0)
-        {
-            SF_INFO raw{};
-            raw.samplerate = info.samplerate;
-            raw.channels = info.channels;
-            raw.format = SF_FORMAT_RAW | (info.format & SF_FORMAT_SUBMASK) | SF_ENDIAN_LITTLE;
-            sf_close (sound);
-            seekToStart (fd); // libsndfile takes the position as where an embedded file starts
-            sound = sf_open_fd (fd, SFM_READ, &raw, SF_FALSE);
-            if (sound == nullptr)
-                return description + " is damaged: " + juce::String::fromUTF8 (sf_strerror (nullptr));
-
-            sf_count_t offset = rawDataOffset;
-            sf_command (sound, SFC_SET_RAW_START_OFFSET, &offset, sizeof (offset));
-            sf_seek (sound, 0, SEEK_SET);
-            const auto bytesPerFrame = (std::int64_t)sf_current_byterate (sound) / juce::jmax (1, info.samplerate);
-            const auto identity = identify (fd);
-            info.frames = bytesPerFrame > 0 ? (identity.size - rawDataOffset) / bytesPerFrame : 0;
-        }
-    }
-
-    sampleRate = (double)info.samplerate;
-    numChannels = (unsigned int)juce::jmax (0, info.channels);
-    lengthInSamples = info.frames;
+    lengthInSamples = heldFrames;
     bitsPerSample = 32;
     usesFloatingPointData = true;
-
     if (lengthInSamples <= 0)
         return description + " holds no audio";
-    if (info.channels < 1 || info.channels > maxChannels)
-        return description + " has " + juce::String (info.channels) +
-               " channels; only mono or stereo files can be used";
-    if (! (sampleRate >= 1000.0 && sampleRate <= 1.0e6))
-        return description + " has an unusable sample rate (" + juce::String (sampleRate) + " Hz)";
 
-    interleaved.resize ((size_t)framesPerRead * numChannels);
-    return findRealLength();
-}
+    if (claimedFrames > heldFrames)
+        lengthWarning = description + " holds " + describeDuration (heldFrames, sampleRate) + ", less than the " +
+                        describeDuration (claimedFrames, sampleRate) + " its header claims; rendering what it holds";
 
-juce::int64 SoundFileReader::countReadableFrames()
-{
-    if (! reopen())
-        return 0;
-
-    juce::int64 frames = 0;
-    for (sf_count_t got; (got = sf_readf_float (sound, interleaved.data(), framesPerRead)) > 0;)
-        frames += got;
-    return frames;
-}
-
-juce::String SoundFileReader::findRealLength()
-{
-    // The formats whose length the header gives directly are corrected by libsndfile to what the
-    // file holds; their log tells what the header said.
-    if (const auto claimed = claimedFrames (sound, lengthInSamples); claimed > lengthInSamples)
-    {
-        lengthWarning = description + " holds " + describeDuration (lengthInSamples, sampleRate) + ", less than the " +
-                        describeDuration (claimed, sampleRate) + " its header claims; rendering what it holds";
-        return {};
-    }
-
-    // Compressed formats: the last frame must be readable, else the file is counted to its real end.
-    float lastFrame[8];
-    if (numChannels <= 8 && sf_seek (sound, lengthInSamples - 1, SEEK_SET) == lengthInSamples - 1 &&
-        sf_readf_float (sound, lastFrame, 1) == 1)
-    {
-        sf_seek (sound, 0, SEEK_SET);
-        return {};
-    }
-
-    const auto claimed = lengthInSamples;
-    lengthInSamples = countReadableFrames();
-    if (lengthInSamples <= 0)
-        return description + " holds no audio that can be read";
-    if (! reopen())
+    current = 0;
+    position = 0;
+    if (chained && ! sections.front()->open())
         return description + " cannot be read again";
-
-    lengthWarning = description + " holds " + describeDuration (lengthInSamples, sampleRate) + ", less than the " +
-                    describeDuration (claimed, sampleRate) + " its header claims; rendering what it holds";
     return {};
+}
+
+bool SoundFileReader::enter (size_t index)
+{
+    if (index == current && sections[index]->sound != nullptr)
+        return true;
+    sections[current]->close();
+    current = index;
+    return sections[index]->open();
 }
 
 bool SoundFileReader::readSamples (int* const* destChannels, int numDestChannels, int startOffsetInDestBuffer,
@@ -339,20 +394,36 @@ bool SoundFileReader::readSamples (int* const* destChannels, int numDestChannels
     if (numSamples <= 0)
         return true;
 
-    if (startSampleInFile != position)
-    {
-        if (sf_seek (sound, startSampleInFile, SEEK_SET) != startSampleInFile)
-            return false;
-        position = startSampleInFile;
-    }
-
+    position = startSampleInFile;
     const int channels = (int)numChannels;
     for (int done = 0; done < numSamples;)
     {
-        const int wanted = juce::jmin (framesPerRead, numSamples - done);
-        const auto got = (int)sf_readf_float (sound, interleaved.data(), wanted);
+        // The stream holding the position (the last one whose first frame is not after it).
+        size_t holding = current;
+        while (holding > 0 && position < sections[holding]->firstFrame)
+            --holding;
+        while (holding + 1 < sections.size() && position >= sections[holding + 1]->firstFrame)
+            ++holding;
+        if (! enter (holding))
+            return false;
+
+        auto& section = *sections[holding];
+        const auto inSection = position - section.firstFrame;
+        if (inSection != section.nextFrame)
+        {
+            if (sf_seek (section.sound, inSection, SEEK_SET) != inSection)
+                return false;
+            section.nextFrame = inSection;
+        }
+
+        const int wanted = (int)juce::jmin ((std::int64_t)framesPerRead, (std::int64_t) (numSamples - done),
+                                            (std::int64_t) (section.frames - inSection));
+        if (wanted <= 0)
+            return false;
+        const auto got = (int)sf_readf_float (section.sound, interleaved.data(), wanted);
         if (got != wanted)
             return false; // the file holds less than when it was opened
+        section.nextFrame += got;
 
         for (int channel = 0; channel < numDestChannels; ++channel)
         {
@@ -364,11 +435,11 @@ bool SoundFileReader::readSamples (int* const* destChannels, int numDestChannels
                 target[frame] = source[frame * channels];
         }
 
-        for (int index = 0; index < got * channels; ++index)
-            if (! std::isfinite (interleaved[(size_t)index]))
+        for (int sample = 0; sample < got * channels; ++sample)
+            if (! std::isfinite (interleaved[(size_t)sample]))
             {
                 if (nonFiniteCount++ == 0)
-                    firstNonFiniteSample = position + index / channels;
+                    firstNonFiniteSample = position + sample / channels;
             }
 
         position += got;
@@ -380,8 +451,9 @@ bool SoundFileReader::readSamples (int* const* destChannels, int numDestChannels
 
 juce::String SoundFileReader::checkUnchanged() const
 {
-    const auto identity = identify (fd);
-    if (! identity.ok || identity.size != openedSize || identity.modification != openedModification)
+    // The descriptor shows a write to the file opened, even with its modification time put back
+    // (the change time moves); the name shows a file put in its place.
+    if (! identifyOpen (fd).sameContentAs (opened) || ! identifyPath (file).sameContentAs (opened))
         return description + " changed during the render; nothing was written";
     return {};
 }

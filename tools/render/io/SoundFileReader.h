@@ -1,5 +1,7 @@
 #pragma once
 
+#include "io/FileAccess.h"
+
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <cstdint>
@@ -7,15 +9,17 @@
 #include <memory>
 #include <vector>
 
-typedef struct sf_private_tag SNDFILE;
-
 namespace gouge::render
 {
 /** An audio file read through libsndfile (WAV of every common encoding, RF64, W64, AIFF/AIFC, CAF,
     FLAC, Ogg Vorbis, Opus, MP3), as a JUCE reader of float samples. Opening tells the truth about
     the file: only a regular file is opened (a device or a FIFO is refused at once, never read or
-    waited on); a streamed WAV header (sizes 0 or 0xFFFFFFFF) is read to the end of the file; a file
-    holding less than its header claims gives its real length and a warning. */
+    waited on); a header whose data size was never written (WAV 0 or 0xFFFFFFFF, CAF -1) is read to
+    the end of the file; a file holding fewer bytes than its header's data size gives its real
+    length and a warning with both; Ogg streams joined end to end (a chained file) are read through
+    every one of them. libsndfile reads the one descriptor opened here, through its virtual I/O; only
+    a file it cannot recognise by its bytes and that is named .mp3 is handed to it by name, which is
+    where it uses the name (libmpg123 then finds the frames behind padding or a wrong ID3 size). */
 class SoundFileReader final : public juce::AudioFormatReader
 {
 public:
@@ -32,7 +36,8 @@ public:
     /** One line when the file holds less than its header claims (empty otherwise). */
     const juce::String& getLengthWarning() const noexcept { return lengthWarning; }
 
-    /** An error when the file is no longer the one opened (its size or time changed). */
+    /** An error when the file is no longer the one opened: its size, modification or change time
+        differ, or its name now names another file. */
     juce::String checkUnchanged() const;
 
     /** Samples read so far that were NaN or infinite, and where the first of them was. */
@@ -43,23 +48,35 @@ public:
     const juce::String& getDescription() const noexcept { return description; }
 
 private:
-    SoundFileReader (int descriptor, juce::String describedFile);
+    /** A stretch of the file libsndfile reads as one file: all of it, or one link of a chain. */
+    struct Section;
+
+    SoundFileReader (int descriptor, std::filesystem::path openedFile, juce::String describedFile);
+
+    /** What the header of the last stream claims beyond what libsndfile reads: a data chunk's
+        samples, or the Ogg granules of a page the file ends inside; -1 for none. */
+    struct Claim
+    {
+        std::int64_t frames = -1;
+        std::int64_t granulesBeyond = -1;
+    };
 
     juce::String openSound (int maxChannels);
-    juce::String findRealLength();
-    juce::int64 countReadableFrames();
-    bool reopen();
+    Claim openSections();
+    juce::String openSection (size_t index);
+    juce::String measure (Section& section, std::int64_t& claimed);
+    bool enter (size_t index);
 
     int fd = -1;
-    SNDFILE* sound = nullptr;
+    std::filesystem::path file;
+    FileIdentity opened;
     juce::String description;
     juce::String lengthWarning;
-    std::int64_t rawDataOffset = -1; // where the samples of a WAV with a streamed header start
+
+    std::vector<std::unique_ptr<Section>> sections;
+    size_t current = 0;
     juce::int64 position = 0;
     std::vector<float> interleaved;
-
-    std::int64_t openedSize = 0;
-    std::int64_t openedModification = 0; // nanoseconds
 
     std::int64_t nonFiniteCount = 0;
     std::int64_t firstNonFiniteSample = -1;

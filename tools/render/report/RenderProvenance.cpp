@@ -8,20 +8,9 @@ namespace gouge::render
 {
 namespace
 {
-/** A path on one comment line: a control character (a newline in a name) would end the comment,
-    so it is written as \xNN, the way describePath writes bytes that are not UTF-8. */
-juce::String oneLinePath (const std::filesystem::path& path)
-{
-    juce::String text;
-    for (const auto character : describePath (path))
-    {
-        if (character < 0x20 || character == 0x7f)
-            text << "\\x" << juce::String::toHexString ((int)character).paddedLeft ('0', 2).toUpperCase();
-        else
-            text << juce::String::charToString (character);
-    }
-    return "'" + text + "'";
-}
+/** A path on one comment line: describePath shows a control character (a newline in a name, which
+    would end the comment) as \xNN. */
+juce::String oneLinePath (const std::filesystem::path& path) { return "'" + describePath (path) + "'"; }
 
 juce::String describeFile (const char* role, const std::filesystem::path& path, const juce::AudioFormatReader& reader)
 {

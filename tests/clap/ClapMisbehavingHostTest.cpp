@@ -4,6 +4,7 @@
 #include "ClapTestSupport.h"
 #include "engine/ParameterIds.h"
 #include "support/HostSignals.h"
+#include "support/MisbehavingHostSupport.h"
 
 #include <algorithm>
 #include <cctype>
@@ -18,29 +19,14 @@ namespace gouge::claptest
 namespace
 {
 using hosttest::BassAndKicks;
+using hosttest::holdsNoNonFiniteValue;
+using hosttest::isAllFinite;
 using hosttest::sameSamples;
 
 constexpr double rate = 48000.0;
 constexpr size_t runLength = 8192;
 constexpr float nan = std::numeric_limits<float>::quiet_NaN();
 constexpr float infinity = std::numeric_limits<float>::infinity();
-
-bool allFinite (const Stereo& signal)
-{
-    for (int channel = 0; channel < 2; ++channel)
-        for (const float sample : signal.channel (channel))
-            if (! std::isfinite (sample))
-                return false;
-    return true;
-}
-
-bool holdsNoNonFiniteValue (const std::vector<uint8_t>& state)
-{
-    std::string text (state.begin(), state.end());
-    for (auto& c : text)
-        c = (char)std::tolower ((unsigned char)c);
-    return text.find ("nan") == std::string::npos && text.find ("inf") == std::string::npos;
-}
 
 std::vector<double> allParameterValues (const ClapInstance& plugin)
 {
@@ -96,13 +82,14 @@ TEST_P (ValuesFromTheHost, AreIgnoredOrClampedAndTheOutputStaysFinite)
     const auto [output, plugin] = run (sent, row.sent);
     const auto [reference, referencePlugin] = run (expected, row.takenAs);
 
-    EXPECT_TRUE (allFinite (output));
+    EXPECT_TRUE (isAllFinite (output));
     EXPECT_TRUE (sameSamples (output, reference)) << "the output differs from the run where the host sent "
                                                   << (row.takenAs ? std::to_string (*row.takenAs) : "nothing");
 
     const auto amountId = clapIdOf (*plugin, ParameterIds::amount);
     EXPECT_EQ (plugin->parameterValue (amountId), referencePlugin->parameterValue (amountId));
-    EXPECT_TRUE (holdsNoNonFiniteValue (plugin->saveState()));
+    const auto state = plugin->saveState();
+    EXPECT_TRUE (holdsNoNonFiniteValue ({state.begin(), state.end()}));
 }
 
 INSTANTIATE_TEST_SUITE_P (ClapMisbehavingHost, ValuesFromTheHost,
@@ -154,17 +141,6 @@ INSTANTIATE_TEST_SUITE_P (ClapMisbehavingHost, TextsFromTheHost,
 
 //==============================================================================
 // States that are not a state of ours, or that never end.
-std::vector<uint8_t> stateBlockAround (const std::string& xml)
-{
-    std::vector<uint8_t> block{'V', 'C', '2', '!'};
-    const auto length = (uint32_t)xml.size();
-    for (int byte = 0; byte < 4; ++byte)
-        block.push_back ((uint8_t)(length >> (8 * byte)));
-    block.insert (block.end(), xml.begin(), xml.end());
-    block.push_back (0);
-    return block;
-}
-
 /** A host's stream: the bytes in pieces of at most 1000, then, when `endless`, zeros without end
     (given up after 64 MiB, far past anything a plug-in should read, so a test without the bound
     ends too). */
@@ -260,11 +236,7 @@ INSTANTIATE_TEST_SUITE_P (
                                 },
                                 false},
                        StateRow{"AnotherPluginsState",
-                                [] (ClapInstance&) {
-                                    return streamOf (
-                                        stateBlockAround (R"(<SYNTH><PARAM id="cutoff" value="3"/></SYNTH>)"));
-                                },
-                                false},
+                                [] (ClapInstance&) { return streamOf (hosttest::anotherPluginsState()); }, false},
                        StateRow{"Empty", [] (ClapInstance&) { return streamOf ({}); }, false},
                        StateRow{"OursPaddedFarBeyondAnyRealState",
                                 [] (ClapInstance& saver)
@@ -347,7 +319,7 @@ TEST_P (BlocksFromTheHost, WithNullBuffersAreRefusedAndTheNextGoodBlockPlays)
 
     Block good;
     EXPECT_NE (plugin.process (good.process), CLAP_PROCESS_ERROR);
-    EXPECT_TRUE (allFinite (good.out));
+    EXPECT_TRUE (isAllFinite (good.out));
 }
 
 INSTANTIATE_TEST_SUITE_P (
@@ -391,7 +363,7 @@ TEST_P (ActivationsFromTheHost, AtAbsurdRatesOrBlockSizesAreRefused)
     ASSERT_TRUE (plugin.activate (rate, 512)) << "a refused activation left the plug-in unusable";
     Block good;
     EXPECT_NE (plugin.process (good.process), CLAP_PROCESS_ERROR);
-    EXPECT_TRUE (allFinite (good.out));
+    EXPECT_TRUE (isAllFinite (good.out));
 }
 
 INSTANTIATE_TEST_SUITE_P (

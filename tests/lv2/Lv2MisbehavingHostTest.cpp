@@ -6,6 +6,7 @@
 
 #include "engine/ParameterIds.h"
 #include "engine/ParameterTable.h"
+#include "support/MisbehavingHostSupport.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -128,15 +129,6 @@ std::string decodeState (const std::vector<StoredValue>& savedState)
     throw std::runtime_error ("the stored state holds no state of the processor");
 }
 
-bool allFinite (const Stereo& signal)
-{
-    for (int channel = 0; channel < 2; ++channel)
-        for (const auto sample : signal.channel (channel))
-            if (! std::isfinite (sample))
-                return false;
-    return true;
-}
-
 //==============================================================================
 // Parameter values by patch:Set that no host should send: ignored, as if they never came. A value
 // at a range's end, or a rounding step past it, is the host's word.
@@ -177,14 +169,14 @@ TEST_P (Lv2WildParameterValues, LeaveTheOutputAndTheStateAsIfTheyNeverCame)
                               ? playSession (sendingAt (misbehavesAt, {wildValue.sent.id, *wildValue.takenAs}))
                               : playSession ({});
 
-    EXPECT_TRUE (allFinite (sent.output));
+    EXPECT_TRUE (hosttest::isAllFinite (sent.output));
     expectSameSamples (sent.output, expected.output);
 
     for (const auto& [id, value] : sent.reported)
         EXPECT_TRUE (std::isfinite (value)) << id << " was reported as " << value;
 
     const auto savedText = juce::String (decodeState (sent.savedState)).toLowerCase();
-    EXPECT_FALSE (savedText.contains ("nan") || savedText.contains ("inf")) << savedText;
+    EXPECT_TRUE (hosttest::holdsNoNonFiniteValue (savedText.toStdString())) << savedText;
     EXPECT_EQ (decodeState (sent.savedState), decodeState (expected.savedState));
 
     // The range's end nearest an ignored number (where converting it to 0..1 clamps it) would
@@ -247,16 +239,8 @@ StoredValue paddedTo (const StoredValue& real, size_t size)
 
 StoredValue anotherPluginsState()
 {
-    juce::XmlElement xml ("OTHER_PLUGIN_STATE");
-    for (const auto* id : {"cutoff", "resonance", "drive"})
-    {
-        auto* param = xml.createNewChildElement ("PARAM");
-        param->setAttribute ("id", id);
-        param->setAttribute ("value", 0.25);
-    }
-    juce::MemoryBlock block;
-    juce::AudioProcessor::copyXmlToBinary (xml, block);
-    return stateValue (bytesOf (block.toBase64Encoding().toStdString()));
+    const auto bytes = hosttest::anotherPluginsState();
+    return stateValue (bytesOf (juce::MemoryBlock (bytes.data(), bytes.size()).toBase64Encoding().toStdString()));
 }
 
 StoredValue garbage()

@@ -8,6 +8,7 @@
 #include "PluginState.h"
 #include "StressSignals.h"
 #include "engine/StateTextGuard.h"
+#include "support/MisbehavingHostSupport.h"
 
 #include <gtest/gtest.h>
 #include <pluginterfaces/base/ibstream.h>
@@ -706,16 +707,8 @@ std::vector<char> withLengthOfPrivateData (std::vector<char> state, std::uint64_
 
 std::vector<char> anotherPluginsState()
 {
-    juce::XmlElement xml ("OtherPluginState");
-    for (const char* id : {"cutoff", "resonance", "drive"})
-    {
-        auto* parameter = xml.createNewChildElement ("PARAM");
-        parameter->setAttribute ("id", id);
-        parameter->setAttribute ("value", 0.5);
-    }
-    juce::MemoryBlock block;
-    juce::AudioProcessor::copyXmlToBinary (xml, block);
-    return {block.begin(), block.end()};
+    const auto bytes = gouge::hosttest::anotherPluginsState();
+    return {bytes.begin(), bytes.end()};
 }
 
 std::vector<char> garbage (size_t size)

@@ -502,27 +502,28 @@ void VornikGougeEditor::paintFooter (juce::Graphics& g) const
     g.drawText (GOUGE_MAKER_URL, strip, juce::Justification::centredRight, true);
 }
 
-void VornikGougeEditor::timerCallback()
+void VornikGougeEditor::timerCallback() { showFrame (processorRef.takeDisplayFrame()); }
+
+void VornikGougeEditor::showFrame (const gouge::DisplayFrame& frame)
 {
     for (size_t band = 0; band < (size_t)gouge::numBands; ++band)
     {
-        spectrumDisplay.bandLevelDb[band] = processorRef.bandLevelDb[band].load();
-        spectrumDisplay.bandCutDb[band] = processorRef.bandCutDb[band].load();
+        spectrumDisplay.bandLevelDb[band] = frame.bandLevelDb[band];
+        spectrumDisplay.bandCutDb[band] = frame.bandCutDb[band];
     }
 
     // Each limit goes to its own field: a swapped pair would shade the wrong bands.
     spectrumDisplay.highFreqHz = processorRef.parameters.getRawParameterValue (ParameterIds::highFreq)->load();
     spectrumDisplay.lowFreqHz = processorRef.parameters.getRawParameterValue (ParameterIds::lowFreq)->load();
-    spectrumDisplay.sidechainActive = processorRef.sidechainActive.load();
+    spectrumDisplay.sidechainActive = frame.sidechainActive;
     // The display repaints only what the new values change: a display at rest costs nothing.
     spectrumDisplay.repaintChanges();
 
     // The meters, too, repaint only what changes: the segments that light up or go out, and the
     // needle's old and new places.
-    // The loudest output since the last tick, so a short transient between two ticks shows.
-    const auto peakDb = processorRef.outputPeakDb.take();
-    ladderMeter.show (peakDb);
-    vuArc.show (peakDb);
+    // The loudest output since the last frame, so a short transient between two ticks shows.
+    ladderMeter.show (frame.outputPeakDb);
+    vuArc.show (frame.outputPeakDb);
 
     // While not bypassed the switch's light pulses, so it changes every tick; the light sits in the
     // switch's left square, and the label beside it stays as it is.

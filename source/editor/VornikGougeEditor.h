@@ -8,6 +8,7 @@
 #include "editor/SpaceOrEnterPresses.h"
 #include "editor/TitleImages.h"
 #include "editor/VornikTooltips.h"
+#include "engine/DisplayFrame.h"
 #include "style/VornikLookAndFeel.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -21,6 +22,7 @@ class VornikGougeProcessor;
 /** The plug-in's window: eight knobs, the output fader and meters, the bypass
     switch, the spectrum display and the bilingual tips, refreshed every 33 ms. */
 class VornikGougeEditor final : public juce::AudioProcessorEditor,
+                                public gouge::DisplayFrameView,
                                 private juce::Timer,
                                 private juce::FocusChangeListener
 {
@@ -30,6 +32,11 @@ public:
 
     void paint (juce::Graphics& g) override;
     void resized() override;
+
+    /** Shows one display frame: the display, the meters and the bypass light. The frequency limits
+        come from the parameters. The timer shows the processor's frame every 33 ms; an offline
+        render shows the frames it took. */
+    void showFrame (const gouge::DisplayFrame& frame) override;
 
     /** Tab and Shift+Tab from the window itself enter the controls; every other key the editor leaves
         to the host (Space for play among them). */

@@ -208,6 +208,20 @@ bool VornikGougeProcessor::producesMidi() const { return false; }
 juce::AudioProcessorEditor* VornikGougeProcessor::createEditor() { return new VornikGougeEditor (*this); }
 bool VornikGougeProcessor::hasEditor() const { return true; }
 
+gouge::DisplayFrame VornikGougeProcessor::takeDisplayFrame (std::int64_t samplePosition) noexcept
+{
+    gouge::DisplayFrame frame;
+    for (size_t band = 0; band < (size_t)gouge::numBands; ++band)
+    {
+        frame.bandLevelDb[band] = bandLevelDb[band].load();
+        frame.bandCutDb[band] = bandCutDb[band].load();
+    }
+    frame.sidechainActive = sidechainActive.load();
+    frame.outputPeakDb = outputPeakDb.take();
+    frame.samplePosition = samplePosition;
+    return frame;
+}
+
 int VornikGougeProcessor::getNumPrograms() { return 1; }
 int VornikGougeProcessor::getCurrentProgram() { return 0; }
 void VornikGougeProcessor::setCurrentProgram (int) {}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/DisplayFrame.h"
 #include "engine/ParameterTable.h"
 #include "engine/dsp/BandEngine.h"
 #include "engine/dsp/PeakHold.h"
@@ -72,6 +73,10 @@ public:
     std::atomic<bool> sidechainActive{false};
     // The output's peak (dB, floor -100): the largest block peak since the editor last took it.
     gouge::PeakHold outputPeakDb;
+
+    /** The snapshot as the editor shows it, read once (the editor's thread): the output peak is
+        taken, so the next frame holds the peak since this one. samplePosition is stored as given. */
+    gouge::DisplayFrame takeDisplayFrame (std::int64_t samplePosition = 0) noexcept;
 
 private:
     static constexpr std::size_t parameterCount = gouge::parameterTable.size();

@@ -5,24 +5,42 @@
 #include "support/RenderTestSupport.h"
 
 #include <gtest/gtest.h>
+#include <sndfile.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <filesystem>
 #include <memory>
+#include <thread>
 #include <vector>
+
+#include <cstring>
 
 namespace gouge::render
 {
 namespace
 {
 /** Where the editor (at its opening size) shows the spectrum display: the part
-   of its picture drawn from the processor's state alone; the meters and the
-   pulsing REC light also follow the clock. */
+   of its picture drawn from the cuts and the sidechain alone; the meters show
+   the output, and the pulsing REC light follows the clock. */
 juce::Rectangle<int> spectrumDisplayArea()
 {
     VornikGougeProcessor processor;
     const std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
     for (auto* child : editor->getChildren())
         if (dynamic_cast<GougeSpectrumDisplay*> (child) != nullptr)
+            return child->getBoundsInParent();
+    return {};
+}
+
+/** Where the editor shows the bypass switch's REC light, which pulses with the clock. */
+juce::Rectangle<int> recLightArea()
+{
+    VornikGougeProcessor processor;
+    const std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
+    for (auto* child : editor->getChildren())
+        if (dynamic_cast<juce::ToggleButton*> (child) != nullptr)
             return child->getBoundsInParent();
     return {};
 }
@@ -280,6 +298,143 @@ TEST (RenderPictures, OutOfMemoryIsAMessageNeverACrash)
                 if (std::find (inputs.begin(), inputs.end(), name) == inputs.end())
                     std::filesystem::remove (folder / name);
         }
+}
+
+/** The files a process holds open: what /proc names each, and its size. None once it has ended. */
+std::vector<std::pair<std::string, std::uintmax_t>> openFilesOf (int pid)
+{
+    std::vector<std::pair<std::string, std::uintmax_t>> files;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator ("/proc/" + std::to_string (pid) + "/fd", error))
+    {
+        std::error_code readError, sizeError;
+        const auto target = std::filesystem::read_symlink (entry.path(), readError).native();
+        const auto size = std::filesystem::file_size (entry.path(), sizeError);
+        files.emplace_back (target, sizeError ? 0 : size);
+    }
+    return files;
+}
+
+TEST (RenderPictures, TheEditorsPictureComesFromTheAudioRendered)
+{
+    // An input is reached through a link, and the link is replaced by rename during a render to name
+    // a file of other audio, then put back: every look at the name before and after the render sees
+    // the first file. A picture of the editor made from anything but the render itself (the input
+    // opened again by its name) would show the other file beside the first file's audio. The main
+    // file shows in the meters, the sidechain in the display.
+    namespace fs = std::filesystem;
+    constexpr double rate = 48000.0;
+    const int length = (int)(rate * 40.0);
+    const auto folder = test::asPath (test::freshOutputFolder ("picture-from-the-render"));
+    const auto tone = test::makeSignal (
+        2, length,
+        [] (int, int i)
+        { return 0.05f * (float)std::sin (2.0 * juce::MathConstants<double>::pi * 3000.0 * i / rate); });
+    for (const auto& [name, samples] :
+         {std::pair{"bass.wav", test::makeBass (2, length, rate)},
+          std::pair{"kick.wav", test::makeKicks (2, length, rate)}, std::pair{"tone.wav", tone}})
+        ASSERT_TRUE (test::writeSoundFile (folder / name, samples, rate, SF_FORMAT_WAV | SF_FORMAT_PCM_16));
+
+    const auto picture = [&] (const std::string& name)
+    { return juce::ImageFileFormat::loadFrom (test::asFile (folder / (name + ".png"))); };
+    // The whole picture but the REC light, which pulses with the clock.
+    const auto pixelsApart = [&] (const std::string& a, const std::string& b)
+    {
+        const auto first = picture (a), second = picture (b);
+        return pixelsThatDiffer (first, second, first.getBounds()) - pixelsThatDiffer (first, second, recLightArea());
+    };
+
+    const struct
+    {
+        const char* input;
+        const char* first;
+    } cases[] = {{"--main", "bass.wav"}, {"--sidechain", "kick.wav"}};
+
+    for (const auto& [input, first] : cases)
+    {
+        SCOPED_TRACE (input);
+        const auto words = [&, input = std::string (input)] (const fs::path& file, const std::string& name)
+        {
+            std::vector<std::string> result{"--main",      (folder / "bass.wav").native(),
+                                            "--sidechain", (folder / "kick.wav").native(),
+                                            "--out",       (folder / (name + ".wav")).native(),
+                                            "--snapshot",  (folder / (name + ".png")).native(),
+                                            "--at",        "20",
+                                            "--quiet"};
+            result[input == "--main" ? 1 : 3] = file.native();
+            return result;
+        };
+
+        for (const auto& [file, name] :
+             {std::pair{folder / first, "first-alone"}, std::pair{folder / "tone.wav", "other-alone"}})
+            ASSERT_EQ (test::runRendererWords (words (file, name)).exitCode, 0) << name;
+        ASSERT_GT (pixelsApart ("first-alone", "other-alone"), 100) << "the two files give the same picture";
+
+        fs::remove (folder / "link.wav");
+        fs::create_symlink (folder / first, folder / "link.wav");
+        const auto renderer = test::startRendererCapturing (words (folder / "link.wav", "renamed"));
+        ASSERT_GT (renderer.pid, 0);
+        ASSERT_TRUE (test::waitUntilWritingInto (renderer.pid, folder)) << "gouge-render ended before it rendered";
+
+        // Once all the audio is written (its unfinished output as long as the first render's), the
+        // link names the other file; it is put back once the renderer opens that file, if it ever
+        // does: then the name shows nothing of the change by the time the outputs are put in place.
+        const auto canonical = fs::weakly_canonical (folder);
+        const auto audioBytes = fs::file_size (folder / "first-alone.wav");
+        const auto holds = [&] (const auto& files, auto&& matches)
+        { return std::any_of (files.begin(), files.end(), [&] (const auto& file) { return matches (file); }); };
+        bool swapped = false, openedTheOther = false;
+        for (auto files = openFilesOf (renderer.pid); ! files.empty() && ! openedTheOther;
+             files = openFilesOf (renderer.pid))
+        {
+            if (! swapped &&
+                holds (files, [&] (const auto& file)
+                       { return file.first.starts_with (canonical.native() + "/") && file.second >= audioBytes; }))
+            {
+                fs::create_symlink (folder / "tone.wav", folder / "link.new");
+                fs::rename (folder / "link.new", folder / "link.wav");
+                swapped = true;
+            }
+            openedTheOther =
+                holds (files, [&] (const auto& file) { return file.first == (canonical / "tone.wav").native(); });
+            if (! openedTheOther)
+                std::this_thread::sleep_for (std::chrono::milliseconds (1));
+        }
+        if (openedTheOther)
+        {
+            fs::create_symlink (folder / first, folder / "link.new");
+            fs::rename (folder / "link.new", folder / "link.wav");
+        }
+        const auto result = test::finishRenderer (renderer);
+        ASSERT_NE (result.exitCode, -1) << result.output;
+        EXPECT_FALSE (openedTheOther) << "the renderer opened the input a second time";
+
+        // Either a refusal (the link named the other file when the render ended), or the outputs of
+        // the first file alone: its audio and its picture.
+        if (result.exitCode == 0)
+        {
+            const auto rendered = test::readSoundFile (folder / "renamed.wav");
+            const auto alone = test::readSoundFile (folder / "first-alone.wav");
+            ASSERT_EQ (rendered.getNumSamples(), alone.getNumSamples());
+            for (int channel = 0; channel < alone.getNumChannels(); ++channel)
+                EXPECT_EQ (std::memcmp (rendered.getReadPointer (channel), alone.getReadPointer (channel),
+                                        sizeof (float) * (size_t)alone.getNumSamples()),
+                           0)
+                    << "the audio is not the first file's, channel " << channel;
+            EXPECT_EQ (pixelsApart ("renamed", "first-alone"), 0) << "the picture is not of the audio rendered";
+        }
+        else
+        {
+            EXPECT_EQ (result.exitCode, exitFailure) << result.output;
+            EXPECT_TRUE (result.output.contains ("changed during the render; nothing was written")) << result.output;
+            EXPECT_FALSE (fs::exists (folder / "renamed.wav"));
+            EXPECT_FALSE (fs::exists (folder / "renamed.png"));
+        }
+        for (const auto* output : {"first-alone", "other-alone", "renamed"})
+            for (const auto* extension : {".wav", ".png"})
+                fs::remove (folder / (std::string (output) + extension));
+    }
+    fs::remove_all (folder); // minutes of audio are not worth keeping
 }
 #endif
 } // namespace gouge::render

@@ -26,6 +26,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <new>
+#include <optional>
 #include <ostream>
 #include <system_error>
 
@@ -162,15 +163,14 @@ juce::String describeSettings (const VornikGougeProcessor& processor)
     return text;
 }
 
-/** The end of the snapshot's moment: the given time, or the block of the
- * largest cut. */
-std::int64_t snapshotEndSample (const RenderOptions& options, const CutStatistics& statistics, double sampleRate,
-                                std::int64_t length)
+/** The end of the snapshot's moment when --at gives it: the picture shows the processor after the
+    block holding the sample before it. Without --at the moment is the block of the largest cut,
+    known only as the render goes (snapshotMomentIn). */
+std::optional<std::int64_t> snapshotEndSample (const RenderOptions& options, double sampleRate, std::int64_t length)
 {
-    if (options.snapshotSeconds.has_value())
-        return juce::jmin (length, (std::int64_t) (*options.snapshotSeconds * sampleRate) + 1);
-
-    return statistics.largestCutStart() + 1;
+    if (! options.snapshotSeconds.has_value())
+        return std::nullopt;
+    return juce::jlimit ((std::int64_t)1, length, (std::int64_t) (*options.snapshotSeconds * sampleRate) + 1);
 }
 
 /** Both input files opened and checked, streamed block by block; their warnings
@@ -237,12 +237,24 @@ Failure checkAgainstMainFile (const RenderOptions& options, const FileRenderInpu
     return {};
 }
 
-/** What the streamed render gathers for the pictures and the summary. */
+/** What the streamed render gathers for the pictures and the summary; for --snapshot, the display
+    frames before the moment. */
 struct RenderFigures
 {
     CutColumns columns;
     CutStatistics statistics;
+    std::optional<DisplayFrameTrail> displayFrames;
+    std::optional<std::int64_t> snapshotEnd; // --at's moment; otherwise the largest cut's block
 };
+
+/** Whether the block from start to end is the snapshot's moment: the one holding --at's moment, or
+    the first block of a new largest cut (the statistics hold it already). */
+bool snapshotMomentIn (const RenderFigures& figures, std::int64_t start, std::int64_t end)
+{
+    if (figures.snapshotEnd.has_value())
+        return start < *figures.snapshotEnd && *figures.snapshotEnd <= end;
+    return figures.statistics.largestCutStart() == start;
+}
 
 /** Streams the inputs through the processor into the audio output, gathering
  * the figures. */
@@ -264,6 +276,8 @@ Failure streamRender (const RenderOptions& options, VornikGougeProcessor& proces
     { return juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - startTicks); };
 
     OfflineRenderer renderer (processor, rate, input, (int)options.preRollSamples);
+    if (figures.displayFrames.has_value())
+        renderer.setDisplayFrameTrail (&*figures.displayFrames);
     for (std::int64_t start = 0, blocks = 1; renderer.renderNextBlock(); start = renderer.getPosition(), ++blocks)
     {
         const auto& block = renderer.getBlockOutput();
@@ -273,6 +287,8 @@ Failure streamRender (const RenderOptions& options, VornikGougeProcessor& proces
 
         figures.columns.add (renderer.getBlockCuts());
         figures.statistics.add (renderer.getBlockCuts(), start, numSamples);
+        if (figures.displayFrames.has_value() && snapshotMomentIn (figures, start, renderer.getPosition()))
+            figures.displayFrames->keepMoment (renderer.getPosition());
         if (options.keepWholeRender)
             renderer.appendLastBlockTo (outcome.output, &outcome.history);
 
@@ -326,24 +342,16 @@ Failure addCutMap (const RenderOptions& options, const VornikGougeProcessor& pro
     return {};
 }
 
-/** A second processor, same settings, replays the render up to the moment with
- * the editor open. */
-Failure addSnapshot (const RenderOptions& options, const RenderFigures& figures, double rate, std::int64_t length,
+/** The editor, made once after the render, shows the display frames the render kept before the
+ * moment. */
+Failure addSnapshot (const RenderOptions& options, VornikGougeProcessor& processor, const RenderFigures& figures,
                      PendingOutputs& pending)
 {
     if (const auto display = checkEditorCanBeDrawn(); display.failed())
         return fileError ("--snapshot: " + display.getErrorMessage() + "; nothing was written");
 
-    Failure failure;
-    auto snapshotProcessor = makeProcessor (options, failure);
-    std::unique_ptr<FileRenderInput> snapshotInput;
-    if (failure = openInputs (options, snapshotInput, nullptr); failure.failed())
-        return failure;
-
-    OfflineRenderer snapshotRenderer (*snapshotProcessor, rate, *snapshotInput, (int)options.preRollSamples);
-    EditorSnapshot snapshot (*snapshotProcessor, snapshotRenderer,
-                             snapshotEndSample (options, figures.statistics, rate, length));
-    const auto picture = snapshot.capture();
+    EditorSnapshot snapshot (processor);
+    const auto picture = snapshot.capture (figures.displayFrames->getMomentFrames());
     if (InterruptionWatch::caughtSignal() != 0)
         return interrupted();
     if (! picture.isValid())
@@ -408,7 +416,12 @@ Failure renderFiles (const RenderOptions& options, std::ostream& err, RenderOutc
         return fileError (error);
 
     const auto numFrames = (length + OfflineRenderer::blockSize - 1) / OfflineRenderer::blockSize;
-    RenderFigures figures{CutMapPainter::makeColumns (numFrames, OfflineRenderer::blockSize / rate), {}};
+    RenderFigures figures{CutMapPainter::makeColumns (numFrames, OfflineRenderer::blockSize / rate), {}, {}, {}};
+    if (options.wantsSnapshot())
+    {
+        figures.displayFrames.emplace (*processor, rate);
+        figures.snapshotEnd = snapshotEndSample (options, rate, length);
+    }
     outcome.sampleRate = rate;
     if (failure = streamRender (options, *processor, *input, pending, figures, outcome, err); failure.failed())
         return failure;
@@ -426,7 +439,7 @@ Failure renderFiles (const RenderOptions& options, std::ostream& err, RenderOutc
             return fileError (error);
     if (options.wantsSnapshot())
         if (failure = drawWithMemory ("--snapshot", "the editor's picture", snapshotHeadroomBytes,
-                                      [&] { return addSnapshot (options, figures, rate, length, pending); });
+                                      [&] { return addSnapshot (options, *processor, figures, pending); });
             failure.failed())
             return failure;
 

@@ -13,7 +13,8 @@ bool hasMemoryHeadroom (std::size_t bytes) noexcept;
 
 /** What drawing each picture takes beyond the render, with room to spare: its pixels, the fonts
     and the text shaping for the cut map; for the editor's picture also the editor with its images
-    and a second processor (measured at about 13 and 28 MiB on Linux, with one malloc arena). */
+    (measured at about 13 and 28 MiB on Linux with one malloc arena, the latter while the picture
+    still took a second processor; the allowance was kept). */
 constexpr std::size_t cutMapHeadroomBytes = (std::size_t)32 << 20;
 constexpr std::size_t snapshotHeadroomBytes = (std::size_t)64 << 20;
 } // namespace gouge::render

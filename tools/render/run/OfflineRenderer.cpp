@@ -2,6 +2,8 @@
 
 #include "engine/VornikGougeProcessor.h"
 
+#include <cmath>
+
 namespace gouge::render
 {
 namespace
@@ -28,6 +30,33 @@ bool BufferRenderInput::readNext (juce::AudioBuffer<float>& block, int numSample
 
     position += numSamples;
     return true;
+}
+
+DisplayFrameTrail::DisplayFrameTrail (VornikGougeProcessor& processorToRead, double sampleRate)
+    : processor (processorToRead)
+    , samplesPerTick (juce::jmax (1, juce::roundToInt (sampleRate * tickMs / 1000.0)))
+    , nextTick (samplesPerTick)
+    , recent ((size_t)std::ceil (recentSeconds * 1000.0 / tickMs))
+{
+    moment.reserve (recent.size() + 1); // a moment kept again and again takes no new memory
+}
+
+void DisplayFrameTrail::afterBlock (std::int64_t position)
+{
+    for (; nextTick <= position; nextTick += samplesPerTick)
+    {
+        recent[next] = processor.takeDisplayFrame (nextTick);
+        next = (next + 1) % recent.size();
+        held = juce::jmin (held + 1, recent.size());
+    }
+}
+
+void DisplayFrameTrail::keepMoment (std::int64_t position)
+{
+    moment.clear();
+    for (size_t i = 0; i < held; ++i)
+        moment.push_back (recent[(next + recent.size() - held + i) % recent.size()]);
+    moment.push_back (processor.takeDisplayFrame (position));
 }
 
 OfflineRenderer::OfflineRenderer (VornikGougeProcessor& processorToDrive, double sampleRate, RenderInput& source,
@@ -85,6 +114,8 @@ bool OfflineRenderer::renderNextBlock()
         cuts.cutDb[band] = processor.bandCutDb[band].load();
 
     position += numSamples;
+    if (trail != nullptr)
+        trail->afterBlock (position);
     return true;
 }
 

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "engine/DisplayFrame.h"
 #include "run/CutHistory.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <cstdint>
+#include <vector>
 
 class VornikGougeProcessor;
 
@@ -39,6 +41,38 @@ private:
     int position = 0;
 };
 
+/** The display frames an editor open during a render would take: one each editor tick (33 ms of
+    audio), read after the block that reaches the tick, and the last half second of them kept (more
+    than the meters and the display remember: each shows the latest frame). keepMoment copies the
+    recent frames and one taken at that moment aside, for a picture of the editor after the render. */
+class DisplayFrameTrail
+{
+public:
+    static constexpr int tickMs = 33;
+    static constexpr double recentSeconds = 0.5;
+
+    DisplayFrameTrail (VornikGougeProcessor& processor, double sampleRate);
+
+    /** After each block, position its end: a frame for every tick the block reached. */
+    void afterBlock (std::int64_t position);
+
+    /** The recent frames and one taken now, in order, kept as the moment ending at position
+        (replacing a moment kept before). */
+    void keepMoment (std::int64_t position);
+
+    const std::vector<gouge::DisplayFrame>& getMomentFrames() const noexcept { return moment; }
+    int getSamplesPerTick() const noexcept { return samplesPerTick; }
+
+private:
+    VornikGougeProcessor& processor;
+    int samplesPerTick;
+    std::int64_t nextTick;
+    std::vector<gouge::DisplayFrame> recent; // a ring: the oldest at next, once full
+    size_t next = 0;
+    size_t held = 0;
+    std::vector<gouge::DisplayFrame> moment;
+};
+
 /** Drives the plug-in's processor block by block the way a host does: stereo main and stereo
     sidechain buses, fixed-size blocks, and the published cuts read after each block. Only one
     block is held at a time, so a render of any length takes the same memory. */
@@ -51,6 +85,9 @@ public:
         silence on both inputs through the processor first and drops the output, as a host does
         before an export; it moves the control tick's phase against the files. */
     OfflineRenderer (VornikGougeProcessor& processor, double sampleRate, RenderInput& input, int preRollSamples = 0);
+
+    /** Frames taken after each block from now on (none when null); the trail must outlive the renderer. */
+    void setDisplayFrameTrail (DisplayFrameTrail* trailToFeed) noexcept { trail = trailToFeed; }
 
     /** Processes the next block; false once all is done or when the input could not be read
         (then hasFailed() is true). */
@@ -80,6 +117,7 @@ private:
     juce::AudioBuffer<float> block;
     juce::MidiBuffer noMidi;
     CutFrame cuts;
+    DisplayFrameTrail* trail = nullptr;
     std::int64_t position = 0;
     bool failed = false;
 };

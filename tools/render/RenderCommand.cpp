@@ -194,6 +194,15 @@ Failure openInputs (const RenderOptions& options, std::unique_ptr<FileRenderInpu
     return {};
 }
 
+/** Whether both inputs still are what the render read: same size, times and file. */
+Failure checkInputsUnchanged (const FileRenderInput& input)
+{
+    for (const auto* reader : {&input.getMainReader(), &input.getSidechainReader()})
+        if (const auto error = reader->checkUnchanged(); error.isNotEmpty())
+            return fileError (error);
+    return {};
+}
+
 Failure interrupted()
 {
     const int signalNumber = InterruptionWatch::caughtSignal();
@@ -302,9 +311,8 @@ Failure streamRender (const RenderOptions& options, VornikGougeProcessor& proces
 
     // A file that changed under the render gave other audio than it holds now:
     // nothing is kept.
-    for (const auto* reader : {&input.getMainReader(), &input.getSidechainReader()})
-        if (const auto error = reader->checkUnchanged(); error.isNotEmpty())
-            return fileError (error);
+    if (auto failure = checkInputsUnchanged (input); failure.failed())
+        return failure;
     if (renderer.hasFailed())
         return fileError ("the main file " + quoted (options.mainFile) + " or the sidechain file " +
                           quoted (options.sidechainFile) + " could not be read to its end");
@@ -447,9 +455,8 @@ Failure renderFiles (const RenderOptions& options, std::ostream& err, RenderOutc
         return interrupted();
     // The inputs once more just before the outputs are put in place: a file written during the render
     // (even with its time put back) or replaced under its name gave other audio than it holds now.
-    for (const auto* reader : {&input->getMainReader(), &input->getSidechainReader()})
-        if (const auto changed = reader->checkUnchanged(); changed.isNotEmpty())
-            return fileError (changed);
+    if (failure = checkInputsUnchanged (*input); failure.failed())
+        return failure;
     if (error = pending.commit(); error.isNotEmpty())
         return fileError (error);
 
